@@ -1,0 +1,31 @@
+#pragma once
+
+// Small helpers for adapter objects.
+
+#include <string>
+#include <vector>
+
+#include "platform/com.h"
+#include "typelib/qlt_interfaces.h"
+
+// The object's identity handle (GetData); 0 for none.
+int32_t ObjectData(IQltObject* obj);
+// The object's name; empty when it has none.
+std::string ObjectName(IQltObject* obj);
+// The display name of the object's type, a blank and the object's name.
+std::string ObjectTypeAndName(IQltObject* obj);
+
+// An ordered list of objects without two entries for the same Forms object.
+class TQltObjectList {
+public:
+    // The index of the entry that denotes the same Forms object as `obj` (the same reference or
+    // the same GetData), or the index at which `obj` is appended.
+    int AddUnique(IQltObject* obj);
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    IQltObject* operator[](int index) const { return items_[index].Get(); }
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<TComPtr<IQltObject>> items_;
+};

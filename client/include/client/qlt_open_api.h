@@ -1,0 +1,79 @@
+#pragma once
+
+// The Forms API client: the program's one guarded access to the selected adapter. Every method
+// calls the adapter method of the same name; without an adapter it answers from a small built-in
+// catalogue, and when the adapter fails it shows "Exception calling <method>" with the error's
+// message and answers a fixed default, so no adapter failure ends the caller's work.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/com.h"
+#include "typelib/qlt_interfaces.h"
+
+class TQltOpenApi {
+public:
+    // No-adapter mode.
+    TQltOpenApi() = default;
+    // Uses `api` (already created; Initialize is not called here).
+    explicit TQltOpenApi(TComPtr<IQltOpenApi> api) : api_(std::move(api)) {}
+
+    bool HasAdapter() const { return static_cast<bool>(api_); }
+
+    void Initialize();
+    void Finalize();
+    int32_t Connect(const std::string& sConnect);
+    int32_t Disconnect();
+    int32_t GetBuilderVersion(int32_t& uVersion);
+    std::string GetErrorText(int32_t uError);
+    int32_t GetFFOMax();
+    // The display name of the adapter's constant name when it has one, else its text unchanged.
+    std::string GetFFOName(int32_t uFFO);
+    bool GetFFONextFP(int32_t uFFO, int32_t iFP, int32_t& uFP);
+    int32_t GetFPMax();
+    std::string GetFPName(int32_t uFP);
+    int32_t GetFPType(int32_t uFP);
+    std::string GetLibName();
+    int32_t GetSelectableFFO(int32_t iFFO);
+    bool IsFPParsable(int32_t uFP);
+    bool IsFPReadOnly(int32_t uFFO, int32_t uFP);
+    bool IsValidFilename(const std::string& sFilename);
+    int32_t LoadFile(const std::string& sFilename, TComPtr<IQltFileObject>& obj);
+    std::string GetFPValueName(int32_t uFP, int32_t uValue);
+    bool IsImplemented(QltFunction qfn);
+    std::string GetDisplayTextFPCode(int32_t uFFO, int32_t uFP);
+    int32_t GetClassFP(QltPropClass uClass, int32_t uIndex);
+    int32_t CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit, bool bDefaultFontScaling,
+                           int32_t uCellWidth, int32_t uCellHeight, TComPtr<IQltObject>& oCoordSys);
+
+private:
+    // True when the call succeeded; otherwise shows the "Exception calling" message.
+    bool Guard(std::string_view callName, std::optional<std::string> failure);
+
+    TComPtr<IQltOpenApi> api_;
+};
+
+// The program-wide client, the selected adapter and the Open API version text.
+TQltOpenApi& QltOpenApi();
+const std::string& SelectedAdapter();
+void SetSelectedAdapter(const std::string& adapter);
+const std::string& OpenApiVersionText();
+
+// Reads the selected adapter from the registry value "QltGuid"; leaves it unchanged when the
+// key cannot be read.
+void ReadSelection();
+// Writes the selected adapter to the registry; silently does nothing when that fails.
+void WriteSelection();
+
+// Creates the program-wide client for the selected adapter (no-adapter mode after the
+// "Error loading class" message when the adapter cannot be created) and computes the Open API
+// version text. Replaces a client that exists (after destroying it).
+void CreateQltOpenApi();
+// Finalizes the adapter and frees the program-wide client; QltOpenApi() then answers a
+// client in no-adapter mode.
+void DestroyQltOpenApi();
+
+// "1.2.34.56.78" from 12345678: s[1].s[2].s[3..4].s[5..6].s[7..8], missing pieces empty.
+std::string MakeOpenApiVersionText(int32_t builderVersion);

@@ -1,0 +1,326 @@
+#include "client/qlt_open_api.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "client/notifier.h"
+#include "client/type_names.h"
+#include "platform/com_server.h"
+#include "platform/registry.h"
+
+namespace {
+
+constexpr const char* kSettingsKey = "Software\\Norvane\\Quillet";
+constexpr const char* kSelectionValue = "QltGuid";
+
+struct TDefProp {
+    const char* name;
+    int32_t type;
+};
+// The built-in catalogue of no-adapter mode: properties 1 to 5 and types 1 to 3.
+constexpr TDefProp kDefProps[] = {
+    {"Name", qptText}, {"Font Name", qptText}, {"Visible", qptBoolean},
+    {"Width", qptNumeric}, {"Height", qptNumeric},
+};
+constexpr const char* kDefTypes[] = {"Module", "Block", "Item"};
+
+std::string UpperExtension(const std::string& fileName) {
+    const size_t dot = fileName.find_last_of("./");
+    if (dot == std::string::npos || fileName[dot] != '.') return {};
+    std::string ext = fileName.substr(dot);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
+std::string HresultText(HRESULT hr) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
+
+// Runs an adapter call; a failing result or an escaping exception becomes the message of the
+// returned text, which is empty on success.
+template <class TCall>
+std::optional<std::string> RunAdapterCall(TCall&& call) {
+    try {
+        const HRESULT hr = call();
+        if (Succeeded(hr)) return std::nullopt;
+        std::string message = TakeErrorMessage();
+        return message.empty() ? HresultText(hr) : message;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    } catch (...) {
+        return std::string("Unknown exception");
+    }
+}
+
+void ReportCallFailure(std::string_view callName, const std::string& message) {
+    ShowMessage("Exception calling " + std::string(callName) + "\r\n\r\n" + message);
+}
+
+struct TClientState {
+    std::unique_ptr<TQltOpenApi> client;
+    TQltOpenApi demo;  // answers while no client exists
+    std::string selectedAdapter;
+    std::string versionText;
+};
+
+TClientState& State() {
+    static TClientState state;
+    return state;
+}
+
+}  // namespace
+
+#define QLT_GUARDED(name, call) Guard(name, RunAdapterCall([&] { return call; }))
+
+bool TQltOpenApi::Guard(std::string_view callName, std::optional<std::string> failure) {
+    if (!failure) return true;
+    ReportCallFailure(callName, *failure);
+    return false;
+}
+
+void TQltOpenApi::Initialize() {
+    if (api_) QLT_GUARDED("Initialize", api_->Initialize());
+}
+
+void TQltOpenApi::Finalize() {
+    if (api_) QLT_GUARDED("Finalize", api_->Finalize());
+}
+
+int32_t TQltOpenApi::Connect(const std::string& sConnect) {
+    int32_t result = 1;
+    if (api_ && !QLT_GUARDED("Connect", api_->Connect(sConnect, &result))) result = 1;
+    return result;
+}
+
+int32_t TQltOpenApi::Disconnect() {
+    int32_t result = 1;
+    if (api_ && !QLT_GUARDED("Disconnect", api_->Disconnect(&result))) result = 1;
+    return result;
+}
+
+int32_t TQltOpenApi::GetBuilderVersion(int32_t& uVersion) {
+    int32_t result = 1;
+    uVersion = 0;
+    if (api_ && !QLT_GUARDED("GetBuilderVersion", api_->GetBuilderVersion(&uVersion, &result))) {
+        uVersion = 0;
+        result = 1;
+    }
+    return result;
+}
+
+std::string TQltOpenApi::GetErrorText(int32_t uError) {
+    if (!api_) return "Error #" + std::to_string(uError);
+    std::string text;
+    return QLT_GUARDED("GetErrorText", api_->GetErrorText(uError, &text)) ? text : std::string();
+}
+
+int32_t TQltOpenApi::GetFFOMax() {
+    if (!api_) return static_cast<int32_t>(std::size(kDefTypes));
+    int32_t max = 0;
+    return QLT_GUARDED("GetFFOMax", api_->GetFFOMax(&max)) ? max : 0;
+}
+
+std::string TQltOpenApi::GetFFOName(int32_t uFFO) {
+    if (!api_) return uFFO >= 1 && uFFO <= 3 ? kDefTypes[uFFO - 1] : "";
+    std::string name;
+    if (!QLT_GUARDED("GetFFOName", api_->GetFFOName(uFFO, &name))) return {};
+    const char* display = TypeDisplayName(name);
+    return display ? display : name;
+}
+
+bool TQltOpenApi::GetFFONextFP(int32_t uFFO, int32_t iFP, int32_t& uFP) {
+    if (!api_) {
+        uFP = -1;
+        return false;
+    }
+    VARIANT_BOOL found = VARIANT_FALSE;
+    auto failure = RunAdapterCall([&] { return api_->GetFFONextFP(uFFO, iFP, &uFP, &found); });
+    if (!failure) return found != VARIANT_FALSE;
+    ReportCallFailure("GetFFONextFP " + std::to_string(uFFO) + " " + std::to_string(iFP), *failure);
+    return false;
+}
+
+int32_t TQltOpenApi::GetFPMax() {
+    if (!api_) return static_cast<int32_t>(std::size(kDefProps));
+    int32_t max = 0;
+    return QLT_GUARDED("GetFPMax", api_->GetFPMax(&max)) ? max : 0;
+}
+
+std::string TQltOpenApi::GetFPName(int32_t uFP) {
+    if (!api_) return uFP >= 1 && uFP <= 5 ? kDefProps[uFP - 1].name : "";
+    std::string name;
+    return QLT_GUARDED("GetFPName", api_->GetFPName(uFP, &name)) ? name : std::string();
+}
+
+int32_t TQltOpenApi::GetFPType(int32_t uFP) {
+    if (!api_) return uFP >= 1 && uFP <= 5 ? kDefProps[uFP - 1].type : qptUnknown;
+    int32_t type = 0;
+    return QLT_GUARDED("GetFPType", api_->GetFPType(uFP, &type)) ? type : 0;
+}
+
+std::string TQltOpenApi::GetLibName() {
+    if (!api_) return "qltdefault";
+    std::string name;
+    return QLT_GUARDED("GetLibName", api_->GetLibName(&name)) ? name : std::string();
+}
+
+int32_t TQltOpenApi::GetSelectableFFO(int32_t iFFO) {
+    if (!api_) return iFFO >= 0 && iFFO <= 2 ? iFFO + 1 : -1;
+    int32_t uFFO = -1;
+    return QLT_GUARDED("GetSelectableFFO", api_->GetSelectableFFO(iFFO, &uFFO)) ? uFFO : -1;
+}
+
+bool TQltOpenApi::IsFPParsable(int32_t uFP) {
+    if (!api_) return true;
+    VARIANT_BOOL parsable = VARIANT_FALSE;
+    return QLT_GUARDED("IsFPParsable", api_->IsFPParsable(uFP, &parsable)) &&
+           parsable != VARIANT_FALSE;
+}
+
+bool TQltOpenApi::IsFPReadOnly(int32_t uFFO, int32_t uFP) {
+    if (!api_) return false;
+    VARIANT_BOOL readOnly = VARIANT_FALSE;
+    return QLT_GUARDED("IsFPReadOnly", api_->IsFPReadOnly(uFFO, uFP, &readOnly)) &&
+           readOnly != VARIANT_FALSE;
+}
+
+bool TQltOpenApi::IsValidFilename(const std::string& sFilename) {
+    if (api_) {
+        VARIANT_BOOL valid = VARIANT_FALSE;
+        if (QLT_GUARDED("IsValidFilename", api_->IsValidFilename(sFilename, &valid)))
+            return valid != VARIANT_FALSE;
+    }
+    return UpperExtension(sFilename) == ".FMB";
+}
+
+int32_t TQltOpenApi::LoadFile(const std::string& sFilename, TComPtr<IQltFileObject>& obj) {
+    obj.Reset();
+    if (!api_) return 1;
+    int32_t result = 1;
+    if (!QLT_GUARDED("LoadFile", api_->LoadFile(sFilename, obj.Put(), &result))) {
+        obj.Reset();
+        return 1;
+    }
+    return result;
+}
+
+std::string TQltOpenApi::GetFPValueName(int32_t uFP, int32_t uValue) {
+    if (!api_) return {};
+    std::string name;
+    return QLT_GUARDED("GetFPValueName", api_->GetFPValueName(uFP, uValue, &name)) ? name
+                                                                                    : std::string();
+}
+
+bool TQltOpenApi::IsImplemented(QltFunction qfn) {
+    if (!api_) return false;
+    VARIANT_BOOL implemented = VARIANT_FALSE;
+    return QLT_GUARDED("IsImplemented", api_->IsImplemented(qfn, &implemented)) &&
+           implemented != VARIANT_FALSE;
+}
+
+std::string TQltOpenApi::GetDisplayTextFPCode(int32_t uFFO, int32_t uFP) {
+    if (!api_) return {};
+    std::string code;
+    return QLT_GUARDED("GetDisplayTextFPCode", api_->GetDisplayTextFPCode(uFFO, uFP, &code))
+               ? code
+               : std::string();
+}
+
+int32_t TQltOpenApi::GetClassFP(QltPropClass uClass, int32_t uIndex) {
+    if (!api_) return 0;
+    int32_t uFP = 0;
+    return QLT_GUARDED("GetClassFP", api_->GetClassFP(uClass, uIndex, &uFP)) ? uFP : 0;
+}
+
+int32_t TQltOpenApi::CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit, bool bDefaultFontScaling,
+                                    int32_t uCellWidth, int32_t uCellHeight,
+                                    TComPtr<IQltObject>& oCoordSys) {
+    oCoordSys.Reset();
+    if (!api_) return 0;
+    int32_t result = 0;
+    if (!QLT_GUARDED("CreateCoordSys",
+                     api_->CreateCoordSys(uCoordSys, uRealUnit, ToVariantBool(bDefaultFontScaling),
+                                          uCellWidth, uCellHeight, oCoordSys.Put(), &result))) {
+        oCoordSys.Reset();
+        return 0;
+    }
+    return result;
+}
+
+#undef QLT_GUARDED
+
+TQltOpenApi& QltOpenApi() {
+    TClientState& s = State();
+    return s.client ? *s.client : s.demo;
+}
+
+const std::string& SelectedAdapter() { return State().selectedAdapter; }
+
+void SetSelectedAdapter(const std::string& adapter) { State().selectedAdapter = adapter; }
+
+const std::string& OpenApiVersionText() { return State().versionText; }
+
+void ReadSelection() {
+    if (!RegKeyExists(THive::CurrentUser, kSettingsKey)) return;
+    std::string value = RegReadString(THive::CurrentUser, kSettingsKey, kSelectionValue).value_or("");
+    // The Windows program read the value into a 257-byte buffer and stopped at its first zero.
+    value = value.substr(0, std::min(value.find('\0'), size_t{256}));
+    State().selectedAdapter = value;
+}
+
+void WriteSelection() {
+    RegWriteString(THive::CurrentUser, kSettingsKey, kSelectionValue, State().selectedAdapter);
+}
+
+std::string MakeOpenApiVersionText(int32_t builderVersion) {
+    const std::string s = std::to_string(builderVersion);
+    auto piece = [&s](size_t from, size_t length) {
+        return from < s.size() ? s.substr(from, length) : std::string();
+    };
+    return piece(0, 1) + "." + piece(1, 1) + "." + piece(2, 2) + "." + piece(4, 2) + "." +
+           piece(6, 2);
+}
+
+void CreateQltOpenApi() {
+    DestroyQltOpenApi();
+    TClientState& s = State();
+    auto client = std::make_unique<TQltOpenApi>();
+    if (!s.selectedAdapter.empty()) {
+        TComPtr<IQltOpenApi> api;
+        std::string error;
+        if (const auto clsid = ParseGuid(s.selectedAdapter); !clsid) {
+            error = "\"" + s.selectedAdapter + "\" is not a class identifier in braced GUID form";
+        } else {
+            try {
+                if (Failed(CreateInstance(*clsid, IID_IQltOpenApi,
+                                          reinterpret_cast<void**>(api.Put()), &error)))
+                    api.Reset();
+            } catch (const std::exception& e) {
+                error = e.what();
+                api.Reset();
+            }
+        }
+        if (api) {
+            client = std::make_unique<TQltOpenApi>(std::move(api));
+            client->Initialize();
+        } else {
+            ShowMessage("Error loading class " + s.selectedAdapter + "\r\n\r\n" + error +
+                        "\r\n\r\nReverting to demo mode");
+        }
+    }
+    s.client = std::move(client);
+    int32_t version = 0;
+    s.client->GetBuilderVersion(version);
+    s.versionText = MakeOpenApiVersionText(version);
+}
+
+void DestroyQltOpenApi() {
+    TClientState& s = State();
+    if (!s.client) return;
+    if (s.client->HasAdapter()) s.client->Finalize();
+    s.client.reset();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Drops a leading ' or " (and the last character too when it is the same mark) from a text
+// longer than one character; other texts come back unchanged.
+std::string Unquote(const std::string& text);
+// The file name without folder and extension.
+std::string FileBaseName(const std::string& fileName);
+// The current local date and time in the user's locale format.
+std::string LocalDateTimeText();

@@ -1,0 +1,37 @@
+#pragma once
+
+// The diagnostic trace: channels 0 to 255, all off and offline at start. A line is
+// "hh:nn:ss TTTTTTTT CC text" (time, thread, channel); it goes to the trace window when one
+// wants lines and to "<program>.trace" beside the executable while the trace is online.
+// Callable from any thread; one lock guards the pending window lines and the file.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// True when a line on `channel` would be written; lets callers skip building the text.
+bool TraceEnabled(int channel);
+void Trace(int channel, std::string_view text);
+
+// Channels above 255 (or below 0) are ignored.
+void TraceSetChannel(int channel, bool on);
+// Online: lines are written to the trace file; offline (the start state): nothing is written.
+void TraceSetOnline(bool online);
+bool TraceIsOnline();
+
+// The trace window's side of the hand-over: it says whether it wants lines and is told that
+// pending lines wait; it takes them with TraceTakePendingLines on its own thread.
+class TTraceWindowLink {
+public:
+    virtual ~TTraceWindowLink() = default;
+    virtual bool WantsLines() = 0;
+    virtual void NotifyPending() = 0;
+};
+void TraceSetWindow(TTraceWindowLink* window);
+std::vector<std::string> TraceTakePendingLines();
+
+// Path of the trace file: the executable's folder and base name with ".trace".
+std::string TraceFileName();
+
+// The thread identifier as 8 upper-case hexadecimal digits.
+std::string ThreadIdText();
