@@ -18,3 +18,8 @@ void TUIConsoleContext::Log(const std::string& text, const std::string& detail) 
     if (!detail.empty()) *out_ << detail << '\n';
     out_->flush();
 }
+
+TUIConsoleContext& ConsoleContext() {
+    static TUIConsoleContext console;
+    return console;
+}

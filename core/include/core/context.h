@@ -97,3 +97,6 @@ public:
     TContextTreeNodeBase* Parent;
     TContextBase* Owner;
 };
+
+// The program's console context: lives from start-up to the end of the process.
+TUIConsoleContext& ConsoleContext();

@@ -1,0 +1,44 @@
+// The qlt executable: start-up, the choice between command-line and window mode, shutdown.
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "client/qlt_open_api.h"
+#include "core/context.h"
+#include "core/text_utils.h"
+
+namespace {
+
+bool IsCommandLineMode(int argc, char** argv) {
+    return argc > 1 && (argv[1][0] == '-' || argv[1][0] == '/');
+}
+
+int RunWindow() {
+    std::cerr << "qlt: the window is not part of this build; run qlt -? for the command line."
+              << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_TIME, "");
+    TUIConsoleContext& console = ConsoleContext();
+    console.Log("Quillet " + LocalDateTimeText());
+
+    ReadSelection();
+    CreateQltOpenApi();
+
+    int exitCode = 0;
+    if (IsCommandLineMode(argc, argv))
+        exitCode = RunCommandLine(console, std::vector<std::string>(argv + 1, argv + argc));
+    else
+        exitCode = RunWindow();
+
+    DestroyQltOpenApi();
+    console.Log("Quillet Done " + LocalDateTimeText());
+    return exitCode;
+}
