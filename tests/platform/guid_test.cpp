@@ -9,9 +9,10 @@ TEST(Guid, ParsesAnyCaseAndFormatsUpperCase) {
 }
 
 TEST(Guid, RejectsMalformedText) {
-    for (const char* text : {"", "ADE636E4-37EB-428F-9390-C2EBD9F3EF86", "{ADE636E4-37EB-428F-9390-C2EBD9F3EF8}",
-                             "{ADE636E4+37EB-428F-9390-C2EBD9F3EF86}", "{ADE636E4-37EB-428F-9390-C2EBD9F3EF8G}",
-                             "not a guid"}) {
+    for (const char* text :
+         {"", "ADE636E4-37EB-428F-9390-C2EBD9F3EF86", "{ADE636E4-37EB-428F-9390-C2EBD9F3EF8}",
+          "{ADE636E4+37EB-428F-9390-C2EBD9F3EF86}", "{ADE636E4-37EB-428F-9390-C2EBD9F3EF8G}",
+          "not a guid"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParseGuid(text).has_value());
     }

@@ -32,17 +32,23 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 inline constexpr HRESULT SELFREG_E_CLASS = static_cast<HRESULT>(0x80040201);
 inline constexpr HRESULT SELFREG_E_TYPELIB = static_cast<HRESULT>(0x80040200);
 
-constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
-constexpr bool Failed(HRESULT hr) { return hr < 0; }
+constexpr bool Succeeded(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool Failed(HRESULT hr) {
+    return hr < 0;
+}
 
-constexpr VARIANT_BOOL ToVariantBool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
+constexpr VARIANT_BOOL ToVariantBool(bool b) {
+    return b ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
 struct IUnknown {
     virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
     virtual uint32_t AddRef() = 0;
     virtual uint32_t Release() = 0;
 
-protected:
+  protected:
     ~IUnknown() = default;
 };
 inline constexpr IID IID_IUnknown = GuidLiteral("{00000000-0000-0000-C000-000000000046}");
@@ -51,7 +57,7 @@ struct IClassFactory : IUnknown {
     virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
     virtual HRESULT LockServer(bool lock) = 0;
 
-protected:
+  protected:
     ~IClassFactory() = default;
 };
 inline constexpr IID IID_IClassFactory = GuidLiteral("{00000001-0000-0000-C000-000000000046}");
@@ -65,7 +71,7 @@ std::string TakeErrorMessage();
 // A counted reference to an interface: copying adds a reference, destruction releases it.
 template <class T>
 class TComPtr {
-public:
+  public:
     TComPtr() = default;
     TComPtr(std::nullptr_t) {}
     // Takes over a reference the caller already owns (as an out parameter delivers it).
@@ -75,10 +81,12 @@ public:
         return r;
     }
     explicit TComPtr(T* p) : p_(p) {
-        if (p_) p_->AddRef();
+        if (p_)
+            p_->AddRef();
     }
     TComPtr(const TComPtr& o) : p_(o.p_) {
-        if (p_) p_->AddRef();
+        if (p_)
+            p_->AddRef();
     }
     TComPtr(TComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     TComPtr& operator=(TComPtr o) noexcept {
@@ -88,7 +96,8 @@ public:
     ~TComPtr() { Reset(); }
 
     void Reset() {
-        if (T* p = std::exchange(p_, nullptr)) p->Release();
+        if (T* p = std::exchange(p_, nullptr))
+            p->Release();
     }
     T* Get() const { return p_; }
     T* operator->() const { return p_; }
@@ -104,10 +113,11 @@ public:
     template <class U>
     TComPtr<U> As(const IID& iid) const {
         TComPtr<U> r;
-        if (p_) p_->QueryInterface(iid, reinterpret_cast<void**>(r.Put()));
+        if (p_)
+            p_->QueryInterface(iid, reinterpret_cast<void**>(r.Put()));
         return r;
     }
 
-private:
+  private:
     T* p_ = nullptr;
 };

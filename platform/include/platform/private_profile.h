@@ -27,4 +27,5 @@ bool WritePrivateProfileString(const std::string& fileName, std::string_view sec
 // Names of the sections in file order; empty when the file is missing.
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& fileName);
 // Keys of a section in file order; empty when the file or section is missing.
-std::vector<std::string> GetPrivateProfileKeys(const std::string& fileName, std::string_view section);
+std::vector<std::string> GetPrivateProfileKeys(const std::string& fileName,
+                                               std::string_view section);

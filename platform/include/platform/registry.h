@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,19 +40,23 @@ std::vector<std::string> RegSubKeys(THive hive, std::string_view key);
 // Writes create the key and its missing parents. They return false when the hive file
 // cannot be written.
 bool RegCreateKey(THive hive, std::string_view key);
-bool RegWriteString(THive hive, std::string_view key, std::string_view name, std::string_view value);
+bool RegWriteString(THive hive, std::string_view key, std::string_view name,
+                    std::string_view value);
 bool RegWriteDword(THive hive, std::string_view key, std::string_view name, uint32_t value);
 // Deletes the key with all its subkeys and values; true also when it did not exist.
 bool RegDeleteKey(THive hive, std::string_view key);
 // Deletes one value; true also when it did not exist.
 bool RegDeleteValue(THive hive, std::string_view key, std::string_view name);
 
+// The hive as it is now, for reading several values from one state of it.
+TRegKeyTree RegReadHive(THive hive);
+
 // Runs `change` on the hive's current contents under the lock and writes the result back
 // atomically; false when the file cannot be written.
 bool RegUpdate(THive hive, const std::function<void(TRegKeyTree&)>& change);
 
 class TRegKeyTree {
-public:
+  public:
     TRegKeyTree();
     ~TRegKeyTree();
     TRegKeyTree(TRegKeyTree&&) noexcept;
@@ -71,7 +76,7 @@ public:
     std::string Serialize() const;
     static TRegKeyTree Parse(std::string_view text);
 
-private:
+  private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
