@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "client/notifier.h"
 #include "client/type_names.h"
@@ -316,6 +317,10 @@ void CreateQltOpenApi() {
     int32_t version = 0;
     s.client->GetBuilderVersion(version);
     s.versionText = MakeOpenApiVersionText(version);
+}
+
+std::unique_ptr<TQltOpenApi> SetQltOpenApiForTesting(std::unique_ptr<TQltOpenApi> client) {
+    return std::exchange(State().client, std::move(client));
 }
 
 void DestroyQltOpenApi() {

@@ -6,6 +6,7 @@
 // message and answers a fixed default, so no adapter failure ends the caller's work.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ void CreateQltOpenApi();
 // Finalizes the adapter and frees the program-wide client; QltOpenApi() then answers a
 // client in no-adapter mode.
 void DestroyQltOpenApi();
+// Makes `client` the program-wide client without creating or finalizing anything, and returns
+// the one it replaces (tests put a client on a fake adapter in place this way).
+std::unique_ptr<TQltOpenApi> SetQltOpenApiForTesting(std::unique_ptr<TQltOpenApi> client);
 
 // "1.2.34.56.78" from 12345678: s[1].s[2].s[3..4].s[5..6].s[7..8], missing pieces empty.
 std::string MakeOpenApiVersionText(int32_t builderVersion);
