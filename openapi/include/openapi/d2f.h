@@ -1,0 +1,231 @@
+#pragma once
+
+// The Forms Open API: the d2f functions through which the adapters drive Forms modules.
+//
+// One library per Forms generation exports these functions (frmd2f for 10g R1); each uses that
+// generation's object type and property numbers. Conventions:
+// - Every function answers a status (D2FS_SUCCESS or one of the codes below), except
+//   d2fprgt_GetType, which answers the property's type code.
+// - Handles are 32-bit numbers, unique within their context and never reused while it lives;
+//   0 is none. Modules, objects, attached libraries and coordinate systems all have handles.
+// - A context handle that is not a live context gives D2FS_BAD_CONTEXT; an object handle that
+//   is not a live object of the context gives D2FS_WRONG_OBJECT.
+// - Texts are UTF-8, zero-terminated. A text that a function hands out belongs to the context
+//   and stays valid until the next function that hands out a text in the same context; copy it.
+// - Property numbers and object type numbers are 16-bit.
+// - An out argument is set to 0 (or null) first; on failure it stays so, except where a
+//   function says otherwise.
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(D2F_BUILDING_LIBRARY)
+#define D2F_API __attribute__((visibility("default")))
+#else
+#define D2F_API
+#endif
+
+typedef uint32_t d2fctx;    // context handle
+typedef uint32_t d2fob;     // object handle (also modules, attached libraries, coordinate systems)
+typedef int32_t d2fstatus;  // D2FS_ codes
+typedef uint16_t d2fotyp;   // object type number
+typedef uint16_t d2fprop;   // property number
+typedef uint8_t d2fbool;    // 0 false, anything else true
+
+// The context attribute block; callers pass it zeroed.
+typedef struct d2fctxa {
+    uint8_t reserved[20];
+} d2fctxa;
+
+// Status codes.
+enum {
+    D2FS_SUCCESS = 0,
+    D2FS_FAILED = 1,
+    D2FS_YES = 2,
+    D2FS_NO = 3,
+    D2FS_BAD_CONTEXT = 4,
+    D2FS_BAD_PROPERTY = 5,
+    D2FS_BAD_ARGUMENT = 6,
+    D2FS_BAD_TYPE = 7,
+    D2FS_WRONG_OBJECT = 8,
+    D2FS_WRONG_PARENT = 9,
+    D2FS_NULL_OBJECT = 10,
+    D2FS_NULL_CONTAINER = 11,
+    D2FS_NULL_PROPERTY = 12,
+    D2FS_NOT_CONNECTED = 13,
+    D2FS_OUT_OF_MEMORY = 14,
+    D2FS_NO_MESSAGE_FILE = 15,
+    D2FS_GENERATION_FAILED = 16,
+    D2FS_NOT_YET_IMPLEMENTED = 17,
+    D2FS_TYPE_MISMATCH = 18,
+    D2FS_WARNING = 19,
+    D2FS_NULL_DATA = 20,
+    D2FS_INVALID_DATA = 21,
+    D2FS_INVALID_INDEX = 22,
+    D2FS_NO_SUCH_PROPERTY = 23,
+    D2FS_NO_INSTANCE_HANDLE = 24,
+    D2FS_OBJECT_NOT_UNIQUE = 25,
+    D2FS_OBJECT_NOT_FOUND = 26,
+    D2FS_NOT_IN_TRANSLATION_MODE = 27,
+    D2FS_BAD_DATABASE_CONTEXT = 28,
+    D2FS_MISSING_SUBCLASSED_MODULE = 29,
+    D2FS_DUPLICATE_STRING_ID = 30,
+    D2FS_VALUE_OUT_OF_RANGE = 31,
+    D2FS_FILE_NOT_FOUND = 32,
+    D2FS_MISSING_LIBRARY_MODULE = 33,
+};
+
+// Property type codes answered by d2fprgt_GetType (low 8 bits).
+enum {
+    D2FP_TYPE_UNKNOWN = 0,
+    D2FP_TYPE_BOOLEAN = 1,
+    D2FP_TYPE_NUMBER = 2,
+    D2FP_TYPE_TEXT = 3,
+    D2FP_TYPE_OBJECT = 4,
+};
+
+// ---- Contexts
+
+// Creates a context. Statuses: SUCCESS; BAD_ARGUMENT (ctx is null); OUT_OF_MEMORY.
+D2F_API d2fstatus d2fctxcr_Create(d2fctx* ctx, d2fctxa* attributes);
+// Destroys a context with every module still loaded in it (nothing is saved).
+// Statuses: SUCCESS; BAD_CONTEXT.
+D2F_API d2fstatus d2fctxde_Destroy(d2fctx ctx);
+// Connects to a database with "user/password@database" (reserved must be null). Statuses:
+// SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (no connect string); BAD_DATABASE_CONTEXT (not of that
+// form, or an empty part). A connected context is reconnected.
+D2F_API d2fstatus d2fctxcn_Connect(d2fctx ctx, const char* connect, void* reserved);
+// Ends the connection. Statuses: SUCCESS; BAD_CONTEXT; NOT_CONNECTED.
+D2F_API d2fstatus d2fctxdc_Disconnect(d2fctx ctx);
+// The version number of the builder behind this library. Statuses: SUCCESS; BAD_CONTEXT;
+// BAD_ARGUMENT (version is null).
+D2F_API d2fstatus d2fctxbv_BuilderVersion(d2fctx ctx, int32_t* version);
+
+// ---- Catalogue
+
+// The type code (D2FP_TYPE_) of a property; UNKNOWN for a number without a property or a bad
+// context.
+D2F_API int32_t d2fprgt_GetType(d2fctx ctx, d2fprop prop);
+// The name of a property, as the property palette shows it. Statuses: SUCCESS; BAD_CONTEXT;
+// BAD_PROPERTY (no such number, or a number without a name).
+D2F_API d2fstatus d2fprgn_GetName(d2fctx ctx, d2fprop prop, char** name);
+// The constant name of an object type ("ALERT"). Statuses: SUCCESS; BAD_CONTEXT; BAD_TYPE.
+D2F_API d2fstatus d2fobgcn_GetConstName(d2fctx ctx, d2fotyp type, char** name);
+// The name of one value of an enumerated numeric property ("Text Item"). Statuses: SUCCESS;
+// BAD_CONTEXT; BAD_PROPERTY (not an enumerated property); VALUE_OUT_OF_RANGE (no such value).
+D2F_API d2fstatus d2fprgvn_GetValueName(d2fctx ctx, d2fprop prop, int32_t value, char** name);
+
+// ---- Modules
+
+// Load a module file of the kind: form, menu, PL/SQL library, object library. The file holds
+// the module as XML whatever its name. Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (no file
+// name); FILE_NOT_FOUND; INVALID_DATA (not module XML, or a module of another kind);
+// OBJECT_NOT_UNIQUE (a module of that name is loaded already; the module is not loaded).
+// The module handle is set only with SUCCESS.
+D2F_API d2fstatus d2ffmdld_Load(d2fctx ctx, d2fob* module, const char* file);
+D2F_API d2fstatus d2fmmdld_Load(d2fctx ctx, d2fob* module, const char* file);
+D2F_API d2fstatus d2flibld_Load(d2fctx ctx, d2fob* module, const char* file);
+D2F_API d2fstatus d2folbld_Load(d2fctx ctx, d2fob* module, const char* file);
+
+// Save a form, menu or object library module to the file it was loaded from (path null) or to
+// path. The write is atomic: on failure the old file is as it was. Statuses: SUCCESS;
+// BAD_CONTEXT; WRONG_OBJECT (not a loaded module of this kind); FAILED (cannot be written).
+D2F_API d2fstatus d2ffmdsv_Save(d2fctx ctx, d2fob module, const char* path);
+D2F_API d2fstatus d2fmmdsv_Save(d2fctx ctx, d2fob module, const char* path);
+D2F_API d2fstatus d2folbsv_Save(d2fctx ctx, d2fob module, const char* path);
+
+// Compile a form or menu module: writes NAME.fmx / NAME.mmx beside the module file, or, when
+// the module has errors, NAME.err listing them (and removes a stale compiled file). The context
+// must be connected. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT; NOT_CONNECTED;
+// GENERATION_FAILED (errors, listed in NAME.err); FAILED (a file cannot be written).
+D2F_API d2fstatus d2ffmdcf_CompileFile(d2fctx ctx, d2fob module);
+D2F_API d2fstatus d2fmmdcf_CompileFile(d2fctx ctx, d2fob module);
+
+// Attach a PL/SQL library to a form, menu or library module, by bare name ("utils") or path
+// ("/apps/lib/utils.pll"). A bare name is looked for beside the module, then in each folder of
+// $FORMS_PATH; the library location keeps the name as given, without ".pll". Statuses:
+// SUCCESS; BAD_CONTEXT; WRONG_OBJECT (not such a module); BAD_ARGUMENT (empty name);
+// MISSING_LIBRARY_MODULE (no such library file); OBJECT_NOT_UNIQUE (already attached).
+D2F_API d2fstatus d2falbat_Attach(d2fctx ctx, d2fob module, d2fob* attached, const char* name);
+
+// ---- Objects
+
+// The object type number. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT.
+D2F_API d2fstatus d2fobqt_QueryType(d2fctx ctx, d2fob object, d2fotyp* type);
+
+// Read a property of the type named by the function. Statuses: SUCCESS; BAD_CONTEXT;
+// WRONG_OBJECT; NO_SUCH_PROPERTY (the object does not have it); TYPE_MISMATCH (the property is
+// of another type). A text property that is not set reads as SUCCESS with an empty text; an
+// object property that refers to nothing reads as SUCCESS with 0.
+D2F_API d2fstatus d2fobgb_GetBoolProp(d2fctx ctx, d2fob object, d2fprop prop, d2fbool* value);
+D2F_API d2fstatus d2fobgn_GetNumProp(d2fctx ctx, d2fob object, d2fprop prop, int32_t* value);
+D2F_API d2fstatus d2fobgt_GetTextProp(d2fctx ctx, d2fob object, d2fprop prop, char** value);
+D2F_API d2fstatus d2fobgo_GetObjProp(d2fctx ctx, d2fob object, d2fprop prop, d2fob* value);
+
+// Write a property. Statuses: as reading, and VALUE_OUT_OF_RANGE (a number that an enumerated
+// property has no value for); BAD_ARGUMENT (null text); OBJECT_NOT_UNIQUE (a new name that a
+// sibling of the same type has); BAD_PROPERTY (a property that is read only, such as the owner).
+D2F_API d2fstatus d2fobsb_SetBoolProp(d2fctx ctx, d2fob object, d2fprop prop, d2fbool value);
+D2F_API d2fstatus d2fobsn_SetNumProp(d2fctx ctx, d2fob object, d2fprop prop, int32_t value);
+D2F_API d2fstatus d2fobst_SetTextProp(d2fctx ctx, d2fob object, d2fprop prop, const char* value);
+
+// YES when the object has the property, NO when not; BAD_CONTEXT; WRONG_OBJECT.
+D2F_API d2fstatus d2fobhp_HasProp(d2fctx ctx, d2fob object, d2fprop prop);
+
+// Destroys an object with everything it owns; a module handle closes the module (nothing is
+// saved). Handles of destroyed objects answer WRONG_OBJECT afterwards. Statuses: SUCCESS;
+// BAD_CONTEXT; WRONG_OBJECT.
+D2F_API d2fstatus d2fobde_Destroy(d2fctx ctx, d2fob object);
+
+// Deep copy of an object under a new owner with a new name (the name of the object when name is
+// empty). Replicate keeps the link to the source as subclassing information; duplicate does not.
+// Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT (object or owner unknown); WRONG_PARENT (the
+// owner cannot own objects of that type); OBJECT_NOT_UNIQUE (the owner has an object of that
+// type and name; nothing is copied).
+D2F_API d2fstatus d2fobdu_Duplicate(d2fctx ctx, d2fob owner, d2fob object, d2fob* copy,
+                                    const char* name);
+D2F_API d2fstatus d2fobre_Replicate(d2fctx ctx, d2fob owner, d2fob object, d2fob* copy,
+                                    const char* name);
+
+// Subclasses an object from a parent object of the same type (in this module or another loaded
+// one): the object records the parent's module, type and name, and with keepPath the parent
+// module's file name as well. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT (either handle);
+// BAD_TYPE (parent of another type); BAD_ARGUMENT (the object itself).
+D2F_API d2fstatus d2fobsc_SubClass(d2fctx ctx, d2fob object, d2fob parent, d2fbool keepPath);
+
+// Creates an object of the type with the name under the owner. Statuses: SUCCESS; BAD_CONTEXT;
+// WRONG_OBJECT (owner unknown); BAD_TYPE (no such type, or one that cannot be created);
+// WRONG_PARENT (the owner cannot own that type); BAD_ARGUMENT (empty name);
+// OBJECT_NOT_UNIQUE (the owner has an object of that type and name).
+D2F_API d2fstatus d2fobcr_Create(d2fctx ctx, d2fob owner, d2fob* object, const char* name,
+                                 d2fotyp type);
+
+// Finds the object of the type with the name (letter case ignored) among the objects that the
+// owner owns directly. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT; BAD_TYPE;
+// OBJECT_NOT_FOUND.
+D2F_API d2fstatus d2fobfo_FindObj(d2fctx ctx, d2fob owner, const char* name, d2fotyp type,
+                                  d2fob* object);
+
+// The object at a position (from 1) of an object library (across its tabs in order) or of one
+// object library tab. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT (not an object library, or
+// not a tab); INVALID_INDEX (no object at that position).
+D2F_API d2fstatus d2folbf2_Findobjbypos(d2fctx ctx, d2fob library, int32_t position, d2fob* object);
+D2F_API d2fstatus d2foltf2_Findobjbypos(d2fctx ctx, d2fob tab, int32_t position, d2fob* object);
+
+// ---- Coordinate systems
+
+// Creates a free-standing coordinate system (Real, Point, default font scaling), to be set up
+// with the property functions and applied with d2fcrdap_Apply. Statuses: SUCCESS;
+// BAD_CONTEXT.
+D2F_API d2fstatus d2fcrdcr_Create(d2fctx ctx, d2fob* coord);
+// Gives a form module the settings of a coordinate system (its own coordinate system object
+// takes them). Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT (not a coordinate system, or not a
+// form module).
+D2F_API d2fstatus d2fcrdap_Apply(d2fctx ctx, d2fob coord, d2fob module);
+
+#ifdef __cplusplus
+}
+#endif
