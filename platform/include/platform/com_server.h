@@ -28,7 +28,7 @@ class TServerLocks {
 struct TClassRegistration {
     CLSID clsid;
     std::string description;
-    std::string progId;  // may be empty
+    std::string progId = {};  // may be empty
     GUID typeLib = GUID_NULL;
     std::string version = "1.0";
 };

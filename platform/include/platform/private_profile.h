@@ -4,9 +4,15 @@
 // match without regard to letter case, blanks around keys and values are not part of them,
 // writing a key replaces it in place or appends it at the end of its section (the section at
 // the end of the file), and nothing is ever removed. Lines that are neither sections nor
-// entries are kept as they are. A file that is not valid UTF-8 is read as Windows-1252; a
-// rewritten file keeps its line ends (CR LF or LF; new files get LF). Writes are atomic and
-// locked against other processes.
+// entries are kept as they are; lines beginning with ';' are comments. A section name may
+// appear twice: only its first occurrence is read and written. A new key goes after the last
+// entry of its section, so blank lines and comments before the next section stay in place.
+//
+// A file that is not valid UTF-8 is read as Windows-1252, and written back in Windows-1252 as
+// long as every character fits that code page; otherwise the whole file is rewritten as UTF-8.
+// A rewritten file keeps its line ends (CR LF or LF; new files get LF) and its byte order mark.
+// Writes lock the file, re-read it and replace it atomically, so two processes writing the
+// same file keep each other's entries.
 
 #include <optional>
 #include <string>
@@ -21,7 +27,10 @@ std::optional<std::string> ProfileReadRaw(const std::string& fileName, std::stri
 // removed, or `def` when missing; at most 32768 characters.
 std::string GetPrivateProfileString(const std::string& fileName, std::string_view section,
                                     std::string_view key, std::string_view def);
-// Writes the value unchanged; false when the file cannot be written.
+// Writes the value unchanged, up to its first line break (a value cannot span lines). Answers
+// false when the file cannot be written (its folder must exist) or when the section or key
+// cannot be written as such (empty, a line break, ']' in a section, '=' in a key, a key that
+// begins with '[' or ';').
 bool WritePrivateProfileString(const std::string& fileName, std::string_view section,
                                std::string_view key, std::string_view value);
 // Names of the sections in file order; empty when the file is missing.
