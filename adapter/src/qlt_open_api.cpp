@@ -1,0 +1,334 @@
+#include "qlt_open_api.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "exception_log.h"
+#include "guarded.h"
+
+namespace {
+
+const char* const kStatusTexts[] = {
+    "Success",
+    "Failed",
+    "Yes",
+    "No",
+    "Bad Context",
+    "Bad Property",
+    "Bad Argument",
+    "Bad Type",
+    "Wrong Object",
+    "Wrong Parent",
+    "Null Object",
+    "Null Container",
+    "Null Property",
+    "Not Connected",
+    "Out of Memory",
+    "No Message File Found",
+    "Generation Failed",
+    "Not Yet Implemented",
+    "Type Mismatch",
+    "Warning",
+    "Null Data",
+    "Invalid Data",
+    "Invalid Index",
+    "No Such Property",
+    "No Instance Handle",
+    "Object Not Unique",
+    "Object Not Found",
+    "Not in Translation Mode",
+    "Bad Database Context",
+    "Missing Subclassed Module",
+    "Duplicate String ID",
+    "Value out of Range",
+    "File not Found",
+    "Missing Library Module",
+};
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool InRange(int32_t value, int32_t max) {
+    return value >= 0 && value <= max;
+}
+
+}  // namespace
+
+std::optional<TModuleKind> ModuleKindOf(const std::string& fileName) {
+    const size_t slash = fileName.find_last_of('/');
+    const std::string name =
+        Upper(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
+    struct TConverterName {
+        const char* suffix;
+        TModuleKind kind;
+    };
+    static const TConverterName kConverterNames[] = {
+        {"_FMB.XML", mkForm}, {"_MMB.XML", mkMenu}, {"_OLB.XML", mkObjectLibrary}};
+    for (const TConverterName& c : kConverterNames) {
+        const std::string_view suffix = c.suffix;
+        if (name.size() > suffix.size() && name.ends_with(suffix))
+            return c.kind;
+    }
+    const size_t point = name.find_last_of('.');
+    if (point == std::string::npos)
+        return std::nullopt;
+    const std::string ext = name.substr(point);
+    if (ext == ".FMB")
+        return mkForm;
+    if (ext == ".MMB")
+        return mkMenu;
+    if (ext == ".PLL")
+        return mkLibrary;
+    if (ext == ".OLB")
+        return mkObjectLibrary;
+    return std::nullopt;
+}
+
+TQltOpenApi::TQltOpenApi(const TAdapterBuild& build, TServerLocks* locks)
+    : TComObject(locks), build_(build) {}
+
+void TQltOpenApi::FillCaches() {
+    propLists_ = ParsePropLists(build_);
+    props_.assign(static_cast<size_t>(build_.fpMax) + 1, {});
+    for (int32_t i = 0; i <= build_.fpMax; ++i) {
+        TPropInfo& info = props_[static_cast<size_t>(i)];
+        info.type = d2fprgt_GetType(context_, static_cast<d2fprop>(i)) & 0xFF;
+        char* name = nullptr;
+        if (d2fprgn_GetName(context_, static_cast<d2fprop>(i), &name) == D2FS_SUCCESS && name &&
+            *name)
+            info.name = name;
+    }
+    typeNames_.clear();
+    for (int32_t n = 0; n <= build_.ffoMax; ++n)
+        typeNames_.push_back("Type #" + std::to_string(n));
+    for (int32_t n = 0; n <= build_.ffoMax; ++n) {
+        char* name = nullptr;
+        if (d2fobgcn_GetConstName(context_, static_cast<d2fotyp>(n), &name) == D2FS_SUCCESS &&
+            name && *name)
+            typeNames_[static_cast<size_t>(n)] = name;
+    }
+}
+
+HRESULT TQltOpenApi::Initialize() {
+    return Guarded([&] {
+        attributes_ = {};
+        d2fctxcr_Create(&context_, &attributes_);
+        try {
+            FillCaches();
+        } catch (const std::exception& e) {
+            LogException("InitOACache", e);
+            throw;
+        }
+    });
+}
+
+HRESULT TQltOpenApi::Finalize() {
+    return Guarded([&] {
+        d2fctxde_Destroy(context_);
+        context_ = 0;
+    });
+}
+
+HRESULT TQltOpenApi::GetFFOMax(int32_t* max) {
+    return Guarded([&] { *max = build_.ffoMax; });
+}
+
+HRESULT TQltOpenApi::GetFPMax(int32_t* max) {
+    return Guarded([&] { *max = build_.fpMax; });
+}
+
+HRESULT TQltOpenApi::GetSelectableFFO(int32_t iFFO, int32_t* uFFO) {
+    return Guarded([&] {
+        *uFFO = iFFO >= 0 && static_cast<size_t>(iFFO) < build_.selectable.size()
+                    ? build_.selectable[static_cast<size_t>(iFFO)]
+                    : -1;
+    });
+}
+
+HRESULT TQltOpenApi::GetFFOName(int32_t uFFO, std::string* name) {
+    return Guarded([&] {
+        *name = InRange(uFFO, build_.ffoMax) && static_cast<size_t>(uFFO) < typeNames_.size()
+                    ? typeNames_[static_cast<size_t>(uFFO)]
+                    : std::string();
+    });
+}
+
+HRESULT TQltOpenApi::GetFPName(int32_t uFP, std::string* name) {
+    return Guarded([&] {
+        *name = InRange(uFP, build_.fpMax) && static_cast<size_t>(uFP) < props_.size()
+                    ? props_[static_cast<size_t>(uFP)].name
+                    : std::string();
+    });
+}
+
+HRESULT TQltOpenApi::GetFPType(int32_t uFP, int32_t* type) {
+    return Guarded([&] {
+        *type = InRange(uFP, build_.fpMax) && static_cast<size_t>(uFP) < props_.size()
+                    ? props_[static_cast<size_t>(uFP)].type
+                    : qptUnknown;
+    });
+}
+
+HRESULT TQltOpenApi::GetFFONextFP(int32_t uFFO, int32_t iFP, int32_t* uFP, VARIANT_BOOL* found) {
+    return Guarded([&] {
+        *uFP = 0;
+        *found = VARIANT_FALSE;
+        if (!InRange(uFFO, build_.ffoMax) || static_cast<size_t>(uFFO) >= propLists_.size())
+            return;
+        const auto& list = propLists_[static_cast<size_t>(uFFO)];
+        if (iFP < 0 || static_cast<size_t>(iFP) >= list.size())
+            return;
+        *uFP = list[static_cast<size_t>(iFP)].prop;
+        *found = VARIANT_TRUE;
+    });
+}
+
+HRESULT TQltOpenApi::GetFPFromConstName(const std::string&, int32_t* uFP) {
+    return Guarded([&] { *uFP = -1; });
+}
+
+HRESULT TQltOpenApi::IsFPParsable(int32_t uFP, VARIANT_BOOL* parsable) {
+    return Guarded([&] {
+        const auto& skip = build_.nonParsable;
+        *parsable = ToVariantBool(std::find(skip.begin(), skip.end(), uFP) == skip.end());
+    });
+}
+
+HRESULT TQltOpenApi::Connect(const std::string& sConnect, int32_t* Result) {
+    return Guarded([&] { *Result = d2fctxcn_Connect(context_, sConnect.c_str(), nullptr); });
+}
+
+HRESULT TQltOpenApi::Disconnect(int32_t* Result) {
+    return Guarded([&] { *Result = d2fctxdc_Disconnect(context_); });
+}
+
+HRESULT TQltOpenApi::LoadFile(const std::string& sFilename, IQltFileObject** obj, int32_t* Result) {
+    return Guarded([&] {
+        *obj = nullptr;
+        // An unknown name is tried as a form module; the Open API then answers for it.
+        const TModuleKind kind = ModuleKindOf(sFilename).value_or(mkForm);
+        d2fob module = 0;
+        const char* file = sFilename.c_str();
+        switch (kind) {
+            case mkForm:
+                *Result = d2ffmdld_Load(context_, &module, file);
+                break;
+            case mkMenu:
+                *Result = d2fmmdld_Load(context_, &module, file);
+                break;
+            case mkLibrary:
+                *Result = d2flibld_Load(context_, &module, file);
+                break;
+            case mkObjectLibrary:
+                *Result = d2folbld_Load(context_, &module, file);
+                break;
+        }
+        if (module != 0)
+            *obj = new TQltFileObject(Site(), module, kind);
+    });
+}
+
+HRESULT TQltOpenApi::GetErrorText(int32_t uError, std::string* text) {
+    return Guarded([&] {
+        *text = InRange(uError, std::min<int32_t>(build_.maxStatus, std::size(kStatusTexts) - 1))
+                    ? kStatusTexts[uError]
+                    : "Error " + std::to_string(uError);
+    });
+}
+
+HRESULT TQltOpenApi::IsFPReadOnly(int32_t uFFO, int32_t uFP, VARIANT_BOOL* readOnly) {
+    return Guarded([&] {
+        const auto type = static_cast<uint16_t>(uFFO);
+        const auto prop = static_cast<uint16_t>(uFP);
+        bool writable = false;
+        if (type < propLists_.size())
+            for (const TPropEntry& entry : propLists_[type])
+                writable = writable || (entry.writable && entry.prop == prop);
+        *readOnly = ToVariantBool(!writable);
+    });
+}
+
+HRESULT TQltOpenApi::GetLibName(std::string* name) {
+    return Guarded([&] { *name = build_.libName; });
+}
+
+HRESULT TQltOpenApi::GetBuilderVersion(int32_t* uVersion, int32_t* Result) {
+    return Guarded([&] {
+        int32_t version = 0;
+        *Result = d2fctxbv_BuilderVersion(context_, &version);
+        *uVersion = version;
+    });
+}
+
+HRESULT TQltOpenApi::IsValidFilename(const std::string& sFilename, VARIANT_BOOL* valid) {
+    return Guarded([&] { *valid = ToVariantBool(ModuleKindOf(sFilename).has_value()); });
+}
+
+HRESULT TQltOpenApi::GetFPValueName(int32_t uFP, int32_t uValue, std::string* name) {
+    return Guarded([&] {
+        name->clear();
+        char* text = nullptr;
+        if (d2fprgvn_GetValueName(context_, static_cast<d2fprop>(uFP), uValue, &text) ==
+                D2FS_SUCCESS &&
+            text)
+            *name = text;
+    });
+}
+
+HRESULT TQltOpenApi::GetClassFP(QltPropClass uClass, int32_t uIndex, int32_t* uFP) {
+    return Guarded([&] {
+        *uFP = 0;
+        std::span<const int32_t> list;
+        if (uClass == qpcCode)
+            list = build_.codeClass;
+        else if (uClass == qpcDisplayText)
+            list = build_.displayTextClass;
+        if (uIndex >= 1 && static_cast<size_t>(uIndex) <= list.size())
+            *uFP = list[static_cast<size_t>(uIndex) - 1];
+    });
+}
+
+HRESULT TQltOpenApi::IsValidChildType(int32_t, int32_t, VARIANT_BOOL* valid) {
+    return Guarded([&] { *valid = VARIANT_TRUE; });
+}
+
+HRESULT TQltOpenApi::IsImplemented(QltFunction qfn, VARIANT_BOOL* implemented) {
+    return Guarded([&] { *implemented = ToVariantBool(qfn == qfnParseOLT); });
+}
+
+HRESULT TQltOpenApi::GetDisplayTextFPCode(int32_t uFFO, int32_t uFP, std::string* code) {
+    return Guarded([&] {
+        code->clear();
+        for (const TDisplayTextCode& entry : build_.displayTextCodes)
+            if (entry.type == uFFO && entry.prop == uFP)
+                *code = entry.code;
+    });
+}
+
+HRESULT TQltOpenApi::CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit,
+                                    VARIANT_BOOL bDefaultFontScaling, int32_t uCellWidth,
+                                    int32_t uCellHeight, IQltObject** oCoordSys, int32_t* Result) {
+    return Guarded([&] {
+        *oCoordSys = nullptr;
+        *Result = 0;
+        const auto& fp = build_.coordSysFP;
+        if (fp.size() < 5)
+            return;  // a build without coordinate systems
+        d2fob coord = 0;
+        *Result = d2fcrdcr_Create(context_, &coord);
+        if (coord == 0)
+            return;
+        // The statuses of the settings are not looked at: a value the Open API refuses keeps
+        // the coordinate system's default.
+        d2fobsn_SetNumProp(context_, coord, static_cast<d2fprop>(fp[0]), uCoordSys);
+        d2fobsn_SetNumProp(context_, coord, static_cast<d2fprop>(fp[1]), uRealUnit);
+        d2fobsb_SetBoolProp(context_, coord, static_cast<d2fprop>(fp[2]), bDefaultFontScaling != 0);
+        d2fobsn_SetNumProp(context_, coord, static_cast<d2fprop>(fp[3]), uCellWidth);
+        d2fobsn_SetNumProp(context_, coord, static_cast<d2fprop>(fp[4]), uCellHeight);
+        *oCoordSys = new TQltObject(Site(), coord);
+    });
+}
