@@ -21,5 +21,5 @@ using TFileChange = std::function<std::optional<std::string>(const std::optional
 // folder must exist. Answers false when the file cannot be written.
 bool UpdateFileLocked(const std::string& path, const TFileChange& change);
 
-// Creates a folder and its missing parents (mode 0700); false when that fails.
+// Creates a folder and its missing parents; false when that fails.
 bool MakeDirectories(const std::string& path);

@@ -33,14 +33,22 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t* c) {
         *c = b0;
         return 1;
     }
-    size_t length;
-    char32_t min;
+    // The lead byte gives the length, its payload bits and the least code point of that length
+    // (longer forms of smaller code points are not valid).
+    size_t length = 0;
+    char32_t min = 0;
     if ((b0 & 0xE0) == 0xC0) {
-        length = 2, min = 0x80, *c = b0 & 0x1F;
+        length = 2;
+        min = 0x80;
+        *c = b0 & 0x1F;
     } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, min = 0x800, *c = b0 & 0x0F;
+        length = 3;
+        min = 0x800;
+        *c = b0 & 0x0F;
     } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, min = 0x10000, *c = b0 & 0x07;
+        length = 4;
+        min = 0x10000;
+        *c = b0 & 0x07;
     } else {
         return 0;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
-// In-process servers and class loading: the reference-counted object base, class factories,
-// the four exports of a server library, standard registration keys, the component categories
-// manager and creation of an object by class identifier.
+// In-process servers and class loading: server locks, the standard registration keys, the
+// component categories manager, creation of an object by class identifier and the signatures
+// of the four exports. Server libraries build their objects with com_object.h and declare
+// their exports with server_exports.h.
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // Version information of an executable or shared library. At build time the file version,
 // description and copyright are put into an ELF section named ".qlt_version" of the file
-// (see QLT_VERSION_INFO below); reading it back needs only the file.
+// (qlt_version_info in cmake/QuilletTargets.cmake); reading it back needs only the file.
 
 #include <string>
 
