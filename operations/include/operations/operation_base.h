@@ -1,0 +1,129 @@
+#pragma once
+
+// The operation base: the check, the run over the files of a file source, and the walk over
+// the object tree of one module with the hooks that descendants override.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "operations/file_source.h"
+#include "typelib/qlt_interfaces.h"
+
+// The object being walked, as the hooks see it.
+struct TObj {
+    IQltObject* Obj = nullptr;
+    // Names from the module's direct child down to the object joined by "."; empty for the
+    // module itself.
+    std::string Path;
+    std::string Name;
+    int32_t ObjType = 0;
+};
+
+// `path` + "." when the path is not empty, else the empty text.
+std::string PathPrefix(const std::string& path);
+
+// Whether a file status reports a failure, which the run does not overwrite with "Done".
+bool IsFailureStatus(const std::string& status);
+
+class TOperationBase {
+  public:
+    TOperationBase() = default;
+    TOperationBase(const TOperationBase&) = delete;
+    TOperationBase& operator=(const TOperationBase&) = delete;
+    virtual ~TOperationBase() = default;
+
+    virtual void Describe(TContextBase& ctx);
+    virtual void BeforeExecute(TContextBase& ctx) { (void)ctx; }
+    virtual void AfterExecute(TContextBase& ctx) { (void)ctx; }
+    virtual void BeforeCheck(TContextBase& ctx) { (void)ctx; }
+    virtual void AfterCheck(TContextBase& ctx) { (void)ctx; }
+    // True when the source lists a file; otherwise logs "No files selected".
+    virtual bool CheckParams(TContextBase& ctx);
+    virtual void ProcessFile(TContextBase& ctx, int index) {
+        (void)ctx;
+        (void)index;
+    }
+    // Walks `obj` and everything it owns, depth first, calling the hooks.
+    virtual void ParseObject(TContextBase& ctx, IQltObject* obj, int32_t propNo,
+                             const std::string& path, TContextTreeNodeBase* node);
+    virtual void BoolProp(TContextBase& ctx, TObj& rec, int32_t propNo, bool value,
+                          TContextTreeNodeBase* node);
+    virtual void NumProp(TContextBase& ctx, TObj& rec, int32_t propNo, int32_t value,
+                         TContextTreeNodeBase* node);
+    virtual void TextProp(TContextBase& ctx, TObj& rec, int32_t propNo, const std::string& value,
+                          TContextTreeNodeBase* node);
+    virtual void BeginObjProp(TContextBase& ctx, TObj& rec, int32_t propNo,
+                              TContextTreeNodeBase* node);
+    virtual void EndObjProp(TContextBase& ctx, TObj& rec, int32_t propNo,
+                            TContextTreeNodeBase* node);
+    virtual void ChildObject(TContextBase& ctx, TObj& rec, int32_t propNo, IQltObject* child,
+                             TContextTreeNodeBase* childNode);
+    // Whether the simple properties of the object are read; true.
+    virtual bool WantProps(TContextBase& ctx, TObj& rec);
+
+    // BeforeCheck, CheckParams, AfterCheck; the result of CheckParams.
+    bool Check(TContextBase& ctx);
+    // Runs ProcessFile over every file of the source.
+    void Execute(TContextBase& ctx);
+
+    // How many files of the last Execute failed (load, save, compile, property or object
+    // errors, exceptions).
+    int FailedFiles() const { return failedFiles_; }
+
+    // Owned; may be absent (no files).
+    std::unique_ptr<TFileSource> Source;
+
+  protected:
+    int FileCount() { return Source ? Source->Count() : 0; }
+    std::string GetFile(int index) { return Source ? Source->GetFile(index) : std::string(); }
+    // Sets the status shown for file `index` and remembers it for the run.
+    void SetFileStatus(int index, const std::string& text);
+    // Counts the file being processed as failed.
+    void MarkFileFailed() { fileFailed_ = true; }
+
+  private:
+    struct TPropInfo {
+        int32_t prop;
+        int32_t type;
+    };
+    void LoadCatalogue();
+    void WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
+    void WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
+    void WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop, TContextTreeNodeBase* node);
+    void WalkLibraryMembers(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
+    TContextTreeNodeBase* AddTreeNode(TContextTreeNodeBase* node, IQltObject* child,
+                                      int32_t childType, const std::string& childName,
+                                      const std::string& path);
+    void LogPropertyException(TContextBase& ctx, const char* message, int32_t prop);
+
+    // Parsable properties of the catalogue, read once per walk of a module.
+    std::vector<TPropInfo> props_;
+    bool parseOlb_ = false;
+    bool parseOlt_ = false;
+    int depth_ = 0;
+
+    std::string fileStatus_;
+    bool fileFailed_ = false;
+    int failedFiles_ = 0;
+};
+
+// An operation that opens modules in their directories.
+class TOperationFile : public TOperationBase {
+  public:
+    // Enters the working directory (or the file's directory) and loads `fileName`; 0 with
+    // `fileObj` set, or the load status after logging it and setting "Load error".
+    int32_t OpenForm(TContextBase& ctx, int index, TComPtr<IQltFileObject>& fileObj,
+                     const std::string& fileName);
+    // Returns to the directory that OpenForm left.
+    void RestoreDir(TContextBase& ctx);
+
+    std::string SavedDir;
+};
+
+// Changes to the directory the working directory or the file's own directory, as OpenForm
+// does (logging a failure), and returns the name to load the file by.
+std::string EnterFileDirectory(TContextBase& ctx, const std::string& workingDir,
+                               const std::string& fileName);

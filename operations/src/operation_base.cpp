@@ -1,0 +1,347 @@
+#include "operations/operation_base.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "client/qlt_open_api.h"
+#include "client/type_names.h"
+#include "core/trace.h"
+#include "operations/object_calls.h"
+
+namespace {
+
+// Trace lines of the walk go to channel 0; their text is built only when it is on.
+template <class TText>
+void TraceOp(TText&& text) {
+    if (TraceEnabled(0))
+        Trace(0, text());
+}
+
+void TraceOp(const char* text) {
+    if (TraceEnabled(0))
+        Trace(0, text);
+}
+
+std::string IdentityText(IQltObject* obj) {
+    return Hex8(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(obj))) + " " +
+           Hex8(static_cast<uint32_t>(CallGetData(obj)));
+}
+
+bool ChangeDirectory(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::current_path(dir, ec);
+    return !ec;
+}
+
+std::string CurrentDirectory() {
+    std::error_code ec;
+    auto dir = std::filesystem::current_path(ec);
+    return ec ? std::string() : dir.string();
+}
+
+}  // namespace
+
+std::string PathPrefix(const std::string& path) {
+    return path.empty() ? path : path + ".";
+}
+
+bool IsFailureStatus(const std::string& status) {
+    return status == "Load error" || status == "Save error" || status == "Compilation error" ||
+           status == "Cancelled" || status == "Load Error" || status == "Compilation Error" ||
+           status == "Processing error";
+}
+
+void TOperationBase::Describe(TContextBase& ctx) {
+    ctx.Log("No description for this operation");
+}
+
+bool TOperationBase::CheckParams(TContextBase& ctx) {
+    if (FileCount() > 0)
+        return true;
+    ctx.Log("No files selected");
+    return false;
+}
+
+void TOperationBase::BoolProp(TContextBase&, TObj&, int32_t, bool, TContextTreeNodeBase*) {}
+void TOperationBase::NumProp(TContextBase&, TObj&, int32_t, int32_t, TContextTreeNodeBase*) {}
+void TOperationBase::TextProp(TContextBase&, TObj&, int32_t, const std::string&,
+                              TContextTreeNodeBase*) {}
+void TOperationBase::BeginObjProp(TContextBase&, TObj&, int32_t, TContextTreeNodeBase*) {}
+void TOperationBase::EndObjProp(TContextBase&, TObj&, int32_t, TContextTreeNodeBase*) {}
+void TOperationBase::ChildObject(TContextBase&, TObj&, int32_t, IQltObject*,
+                                 TContextTreeNodeBase*) {}
+bool TOperationBase::WantProps(TContextBase&, TObj&) {
+    return true;
+}
+
+bool TOperationBase::Check(TContextBase& ctx) {
+    BeforeCheck(ctx);
+    const bool ok = CheckParams(ctx);
+    AfterCheck(ctx);
+    return ok;
+}
+
+void TOperationBase::SetFileStatus(int index, const std::string& text) {
+    fileStatus_ = text;
+    if (Source)
+        Source->SetStatus(index, text);
+}
+
+void TOperationBase::Execute(TContextBase& ctx) {
+    const int count = FileCount();
+    failedFiles_ = 0;
+    ctx.SetProgressMax(count);
+    ctx.SetProgressPos(0);
+    ctx.Start();
+    BeforeExecute(ctx);
+    for (int i = 0; i < count; ++i)
+        SetFileStatus(i, "To Do");
+    for (int i = 0; i < count; ++i) {
+        if (ctx.Cancelled()) {
+            ctx.Log("Execution cancelled after User Break");
+            break;
+        }
+        ctx.SetProgressPos(i);
+        const std::string name = GetFile(i);
+        ctx.Log("Processing file \"" + name + "\"");
+        fileStatus_.clear();
+        fileFailed_ = false;
+        try {
+            ProcessFile(ctx, i);
+        } catch (const std::exception& e) {
+            // What the walk could not handle ends this file only; the run goes on.
+            ctx.Log("Exception \"" + std::string(e.what()) + "\" caught while processing file \"" +
+                    name + "\"");
+            SetFileStatus(i, "Processing error");
+            fileFailed_ = true;
+        }
+        // A failed file keeps its status, so it is never shown as done.
+        if (IsFailureStatus(fileStatus_)) {
+            if (fileStatus_ != "Cancelled")
+                fileFailed_ = true;
+        } else {
+            SetFileStatus(i, "Done");
+        }
+        if (fileFailed_)
+            ++failedFiles_;
+    }
+    AfterExecute(ctx);
+    ctx.Finish();
+}
+
+void TOperationBase::LoadCatalogue() {
+    TQltOpenApi& api = QltOpenApi();
+    props_.clear();
+    const int32_t max = api.GetFPMax();
+    for (int32_t p = 0; p <= max; ++p)
+        if (api.IsFPParsable(p))
+            props_.push_back({p, api.GetFPType(p)});
+    parseOlb_ = api.IsImplemented(qfnParseOLB);
+    parseOlt_ = api.IsImplemented(qfnParseOLT);
+}
+
+void TOperationBase::LogPropertyException(TContextBase& ctx, const char* message, int32_t prop) {
+    ctx.Log("Exception \"" + std::string(message) + "\" caught while processing property " +
+            QltOpenApi().GetFPName(prop));
+    MarkFileFailed();
+}
+
+void TOperationBase::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t propNo,
+                                 const std::string& path, TContextTreeNodeBase* node) {
+    (void)propNo;
+    if (ctx.Cancelled())
+        return;
+    if (depth_ == 0)
+        LoadCatalogue();
+    struct TDepth {
+        int& depth;
+        explicit TDepth(int& d) : depth(++d) {}
+        ~TDepth() { --depth; }
+    } depthGuard(depth_);
+
+    TraceOp("opb.parse begin");
+    TObj rec;
+    rec.Obj = obj;
+    rec.Path = path;
+    rec.Name = CallGetName(obj);
+    rec.ObjType = CallQueryType(obj);
+    const bool want = WantProps(ctx, rec);
+    try {
+        if (want)
+            WalkSimpleProps(ctx, rec, node);
+        WalkObjectProps(ctx, rec, node);
+        WalkLibraryMembers(ctx, rec, node);
+    } catch (const std::exception& e) {
+        ctx.Log("Exception \"" + std::string(e.what()) + "\" caught and thrown");
+        throw;
+    }
+    TraceOp("opb.parse end");
+}
+
+void TOperationBase::WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
+    IQltObject* obj = rec.Obj;
+    for (const TPropInfo& info : props_) {
+        if (info.type < qptBoolean || info.type > qptText)
+            continue;
+        const int32_t p = info.prop;
+        try {
+            if (!CallHasProp(obj, p))
+                continue;
+            if (info.type == qptBoolean) {
+                bool value = false;
+                if (CallGetBoolProp(obj, p, value) == 0)
+                    BoolProp(ctx, rec, p, value, node);
+            } else if (info.type == qptNumeric) {
+                int32_t value = 0;
+                if (CallGetNumProp(obj, p, value) == 0)
+                    NumProp(ctx, rec, p, value, node);
+            } else {
+                std::string value;
+                if (CallGetTextProp(obj, p, value) == 0)
+                    TextProp(ctx, rec, p, value, node);
+            }
+        } catch (const std::exception& e) {
+            LogPropertyException(ctx, e.what(), p);
+        }
+    }
+}
+
+void TOperationBase::WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
+    const bool tracing = TraceEnabled(0);
+    for (const TPropInfo& info : props_) {
+        // Without tracing only object-valued properties have work in this pass.
+        if (info.type != qptObject && !tracing)
+            continue;
+        const int32_t p = info.prop;
+        try {
+            if (!CallHasProp(rec.Obj, p))
+                continue;
+            if (tracing) {
+                const std::string text = rec.Name + ": " + PathPrefix(rec.Path) +
+                                         QltOpenApi().GetFPName(p) + " [" +
+                                         PropTypeName(info.type) + "]";
+                Trace(0, "opb.parse(2) " + text);
+                if (info.type == qptObject)
+                    Trace(0, "opb.parse " + text);
+            }
+            if (info.type == qptObject)
+                WalkChildren(ctx, rec, p, node);
+        } catch (const std::exception& e) {
+            LogPropertyException(ctx, e.what(), p);
+        }
+    }
+}
+
+void TOperationBase::WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop,
+                                  TContextTreeNodeBase* node) {
+    TComPtr<IQltObject> child;
+    CallGetObjProp(rec.Obj, prop, child);
+    const int32_t objData = CallGetData(rec.Obj);
+    bool announced = false;
+    while (child) {
+        TraceOp("..obj 1");
+        TComPtr<IQltObject> owner = CallGetOwner(child.Get());
+        TraceOp([&] { return "... " + IdentityText(rec.Obj); });
+        if (owner)
+            TraceOp([&] { return "... " + IdentityText(owner.Get()); });
+        // A property that only refers to an object owned elsewhere yields foreign children.
+        if (owner && CallGetData(owner.Get()) == objData) {
+            if (!announced) {
+                BeginObjProp(ctx, rec, prop, node);
+                announced = true;
+            }
+            TraceOp("..obj 2");
+            const std::string childName = CallGetName(child.Get());
+            const int32_t childType = CallQueryType(child.Get());
+            TContextTreeNodeBase* childNode =
+                AddTreeNode(node, child.Get(), childType, childName, rec.Path);
+            ChildObject(ctx, rec, prop, child.Get(), childNode);
+            TraceOp("..obj 3");
+            ParseObject(ctx, child.Get(), prop, PathPrefix(rec.Path) + childName, childNode);
+            TraceOp("..obj 4");
+            if (ctx.Cancelled())
+                break;
+        }
+        TraceOp("..obj 5");
+        child = CallGetNext(child.Get());
+        TraceOp("..obj 5a");
+    }
+    if (announced)
+        EndObjProp(ctx, rec, prop, node);
+}
+
+void TOperationBase::WalkLibraryMembers(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
+    const bool members = (parseOlb_ && CallIsObjectType(rec.Obj, qotObjLib)) ||
+                         (parseOlt_ && CallIsObjectType(rec.Obj, qotObjLibTab));
+    if (!members)
+        return;
+    for (int32_t k = 1;; ++k) {
+        TComPtr<IQltObject> child;
+        if (CallFindObjByPos(rec.Obj, k, child) != 0 || !child)
+            break;
+        const std::string childName = CallGetName(child.Get());
+        const int32_t childType = CallQueryType(child.Get());
+        TContextTreeNodeBase* childNode =
+            AddTreeNode(node, child.Get(), childType, childName, rec.Path);
+        TraceOp("..obj 3");
+        ParseObject(ctx, child.Get(), k, PathPrefix(rec.Path) + childName, childNode);
+        TraceOp("..obj 4");
+        if (ctx.Cancelled())
+            break;
+    }
+}
+
+TContextTreeNodeBase* TOperationBase::AddTreeNode(TContextTreeNodeBase* node, IQltObject* child,
+                                                  int32_t childType, const std::string& childName,
+                                                  const std::string& path) {
+    if (!node)
+        return nullptr;
+    TContextTreeNodeBase* childNode =
+        node->AddChild(child, childType, QltOpenApi().GetFFOName(childType) + " " + childName,
+                       PathPrefix(path) + childName);
+    if (childNode)
+        childNode->SetExpanded(true);
+    return childNode;
+}
+
+std::string EnterFileDirectory(TContextBase& ctx, const std::string& workingDir,
+                               const std::string& fileName) {
+    if (!workingDir.empty()) {
+        if (!ChangeDirectory(workingDir))
+            ctx.Log("Failed to change to working directory \"" + workingDir + "\"");
+        return fileName;
+    }
+    const std::filesystem::path file(fileName);
+    const std::string dir = file.parent_path().string();
+    // A relative name is made absolute first: after the change it would point elsewhere.
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        fileName.empty() ? file : std::filesystem::absolute(file, ec);
+    if (!ChangeDirectory(dir)) {
+        ctx.Log("Failed to change to file directory \"" + dir + "\"");
+        return fileName;
+    }
+    return ec || file.is_absolute() ? fileName : absolute.string();
+}
+
+int32_t TOperationFile::OpenForm(TContextBase& ctx, int index, TComPtr<IQltFileObject>& fileObj,
+                                 const std::string& fileName) {
+    TraceOp("... Opening form");
+    SavedDir = CurrentDirectory();
+    const std::string loadName =
+        EnterFileDirectory(ctx, Source ? Source->WorkingDir() : std::string(), fileName);
+    fileObj.Reset();
+    const int32_t code = QltOpenApi().LoadFile(loadName, fileObj);
+    if (code == 0)
+        return 0;
+    ctx.Log("Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) +
+            ") loading form file " + fileName);
+    SetFileStatus(index, "Load error");
+    MarkFileFailed();
+    return code;
+}
+
+void TOperationFile::RestoreDir(TContextBase& ctx) {
+    if (!SavedDir.empty() && !ChangeDirectory(SavedDir))
+        ctx.Log("Failed to change back to original directory \"" + SavedDir + "\"");
+}
