@@ -1,0 +1,145 @@
+#pragma once
+
+// Find and replace: over every module of the source, finds, lists, replaces or sets the values
+// of the selected properties of the objects that the filter lets pass, or collects objects to
+// add objects under them or delete them, or sets each module's coordinate system; then saves
+// and optionally compiles the changed modules.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/object_list.h"
+#include "operations/element_selection.h"
+#include "operations/op_filter.h"
+#include "operations/operation_base.h"
+
+// Operation codes.
+enum TFindReplaceOp : uint8_t {
+    opNone = 0,
+    opFind = 1,
+    opReplace = 2,
+    opSet = 3,
+    opAddObject = 4,
+    opDeleteObject = 5,
+    opSetCoordSys = 6,
+};
+
+// Add Object commands and modes.
+enum TAddObjCmd : uint8_t { acCopyFmb = 0, acCopyOlb = 1, acSubclassOlb = 2, acAttachLibrary = 3 };
+enum TAddObjMode : uint8_t { amCreateOnly = 0, amReplaceOnly = 1, amAddAlways = 2 };
+
+class TOperationFindReplace : public TOperationFile {
+  public:
+    TOperationFindReplace();
+    ~TOperationFindReplace() override;
+
+    void Describe(TContextBase& ctx) override;
+    void BeforeExecute(TContextBase& ctx) override;
+    void AfterExecute(TContextBase& ctx) override;
+    void BeforeCheck(TContextBase& ctx) override;
+    bool CheckParams(TContextBase& ctx) override;
+    void ProcessFile(TContextBase& ctx, int index) override;
+    void BoolProp(TContextBase& ctx, TObj& rec, int32_t propNo, bool value,
+                  TContextTreeNodeBase* node) override;
+    void NumProp(TContextBase& ctx, TObj& rec, int32_t propNo, int32_t value,
+                 TContextTreeNodeBase* node) override;
+    void TextProp(TContextBase& ctx, TObj& rec, int32_t propNo, const std::string& value,
+                  TContextTreeNodeBase* node) override;
+    bool WantProps(TContextBase& ctx, TObj& rec) override;
+
+    // Object commands, run from BeforeExecute, ProcessFile and AfterExecute.
+    void PrepareObjectToAdd(TContextBase& ctx);
+    void CreateCoordSysObject(TContextBase& ctx);
+    void ReleaseRunObjects();
+    void RunObjectCommand(TContextBase& ctx, IQltFileObject* module);
+    void DeleteCollected(TContextBase& ctx);
+
+    // The find text and the replacement text of the description.
+    std::string FindDescription() const;
+    std::string ReplaceDescription() const;
+
+    // Not owned; none until set (see OwnedSelection).
+    TElementSelection* Selection = nullptr;
+    // A selection the operation made for itself (when loaded from a document).
+    std::unique_ptr<TElementSelection> OwnedSelection;
+
+    uint8_t Operation = opNone;
+    bool ListOnly = false;
+    int32_t DataType = qptText;
+    bool Compile = false;
+    std::string Connect;
+    std::string Description;
+    TOpFilter Filter;
+    bool FindB = false;
+    bool ReplaceB = false;
+    int32_t FindN = 0;
+    int32_t FindN2 = 0;
+    int32_t ReplaceN = 0;
+    uint8_t ONC1 = 0;
+    uint8_t ONC2 = 0;
+    uint8_t ONR = 0;
+    uint8_t FindTCmp = 0;
+    uint8_t ReplTMode = 0;
+    uint8_t ReplFunc = 0;
+    uint8_t ReplMode = 0;
+    std::string Find;
+    std::string Replace;  // lines separated by CR LF
+    bool IgnoreCase = false;
+    bool WholeWord = false;
+    bool BeginOfWord = false;
+    bool TextReplMultiline = false;
+
+    uint8_t AddObjCmd = acCopyFmb;
+    uint8_t AddObjMode = amCreateOnly;
+    int32_t AddObjType = 0;
+    std::string AddObjName;
+    std::string AddObjFilename;
+    bool AddObjFullPath = false;
+    bool AddObjReplicate = false;
+
+    bool MakeProject = false;
+    bool IncludeMatching = true;
+    // In MakeProject mode: receives each collected file name (with the status "To Do").
+    std::function<void(const std::string& fileName)> AddToProject;
+    bool FileMatched = false;
+
+    int32_t CoordSys = 1;
+    int32_t RealUnit = 3;
+    bool DefaultFontScaling = true;
+    int32_t CellWidth = 7;
+    int32_t CellHeight = 14;
+
+    int32_t ConnectResult = 1;
+    TQltObjectList ObjectsFound;
+    TQltObjectList ObjectsToDelete;
+    TComPtr<IQltFileObject> FileToAdd;
+    TComPtr<IQltObject> ObjectToAdd;
+    TComPtr<IQltObject> CoordSysObject;
+
+  private:
+    bool IsSelected(const TObj& rec, int32_t propNo) const;
+    bool TextMatches(const std::string& value) const;
+    std::string NewText(const std::string& value) const;
+    // The common steps of the property hooks after the value matched (or for Set); false when
+    // the hook is done.
+    bool PrepareChange(TContextBase& ctx, TObj& rec, int32_t propNo);
+    void LogValueLine(TContextBase& ctx, const std::string& head, const TObj& rec, int32_t propNo,
+                      const std::string& value, bool multiline);
+    void CheckSetResult(TContextBase& ctx, int32_t code);
+    void SaveModule(TContextBase& ctx, int index, IQltFileObject* module, const std::string& name);
+    // Runs `step` for one object of a command; an exception costs only that object.
+    template <class TStep>
+    void ForObject(TContextBase& ctx, IQltObject* obj, TStep&& step);
+
+    // Object commands.
+    bool CheckAddMode(TContextBase& ctx, IQltObject* target);
+    void CopyObject(TContextBase& ctx, IQltObject* target);
+    void SubclassObject(TContextBase& ctx, IQltObject* target);
+    void FixSubclassedChildren(TContextBase& ctx, IQltObject* newObj, IQltObject* source);
+    void AttachLibrary(TContextBase& ctx, IQltFileObject* module);
+    void DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what);
+    void LogObjectResult(TContextBase& ctx, int32_t code, const std::string& action,
+                         const std::string& labels);
+};

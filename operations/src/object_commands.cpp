@@ -1,0 +1,312 @@
+// The object commands of find and replace: Add Object (copy, subclass, attach library),
+// Delete Object and Set Coordinate System.
+
+#include "client/qlt_open_api.h"
+#include "core/text_utils.h"
+#include "core/trace.h"
+#include "operations/object_calls.h"
+#include "operations/operation_find_replace.h"
+#include "operations/operation_locate.h"
+
+namespace {
+
+void TraceOp(const std::string& text) {
+    if (TraceEnabled(0))
+        Trace(0, text);
+}
+
+std::string ErrorLine(int32_t code) {
+    return "Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) + ")";
+}
+
+std::string Capitalized(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 32);
+    return text;
+}
+
+}  // namespace
+
+void TOperationFindReplace::PrepareObjectToAdd(TContextBase& ctx) {
+    if (AddObjCmd > acSubclassOlb)
+        return;
+    TraceOp("... Opening file to add (" + AddObjFilename + ")");
+    const std::string loadName =
+        EnterFileDirectory(ctx, Source ? Source->WorkingDir() : std::string(), AddObjFilename);
+    const int32_t code = QltOpenApi().LoadFile(loadName, FileToAdd);
+    if (code != 0) {
+        ctx.Log(ErrorLine(code) + " loading file " + AddObjFilename);
+        return;
+    }
+    if (!FileToAdd)
+        return;
+    try {
+        if (AddObjCmd == acCopyOlb || AddObjCmd == acSubclassOlb) {
+            for (int32_t k = 1;; ++k) {
+                TComPtr<IQltObject> obj;
+                if (CallFindObjByPos(FileToAdd.Get(), k, obj) != 0 || !obj)
+                    break;
+                if (CallQueryType(obj.Get()) == AddObjType &&
+                    CallGetName(obj.Get()) == AddObjName) {
+                    ObjectToAdd = obj;
+                    break;
+                }
+            }
+        } else {
+            TOperationLocate locate(AddObjType, AddObjName);
+            locate.Run(ctx, FileToAdd.Get());
+            ObjectToAdd = locate.Found;
+        }
+    } catch (const std::exception& e) {
+        ctx.Log("Exception \"" + std::string(e.what()) +
+                "\" caught while locating object to be added");
+        ObjectToAdd.Reset();
+    }
+    if (!ObjectToAdd)
+        ctx.Log("Failed to locate object to be added (" + QltOpenApi().GetFFOName(AddObjType) +
+                " " + AddObjName + ")");
+}
+
+void TOperationFindReplace::CreateCoordSysObject(TContextBase& ctx) {
+    (void)ctx;
+    const int32_t code = QltOpenApi().CreateCoordSys(CoordSys, RealUnit, DefaultFontScaling,
+                                                     CellWidth, CellHeight, CoordSysObject);
+    TraceOp("create coord sys: " + std::to_string(code));
+    if (code != 0)
+        CoordSysObject.Reset();
+}
+
+void TOperationFindReplace::ReleaseRunObjects() {
+    ObjectToAdd.Reset();
+    if (FileToAdd) {
+        TraceOp("... Closing file to add");
+        FileToAdd->Close();
+        FileToAdd.Reset();
+    }
+    CoordSysObject.Reset();
+}
+
+template <class TStep>
+void TOperationFindReplace::ForObject(TContextBase& ctx, IQltObject* obj, TStep&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ctx.Log("Exception \"" + std::string(e.what()) + "\" caught while processing object " +
+                ObjectTypeAndName(obj));
+        MarkFileFailed();
+    }
+}
+
+void TOperationFindReplace::RunObjectCommand(TContextBase& ctx, IQltFileObject* module) {
+    if (Operation == opAddObject) {
+        if (AddObjCmd == acCopyFmb || AddObjCmd == acCopyOlb || AddObjCmd == acSubclassOlb) {
+            if (!ObjectToAdd)
+                return;
+            for (int i = 0; i < ObjectsFound.Count(); ++i) {
+                IQltObject* target = ObjectsFound[i];
+                ForObject(ctx, target, [&] {
+                    if (AddObjCmd == acSubclassOlb)
+                        SubclassObject(ctx, target);
+                    else
+                        CopyObject(ctx, target);
+                });
+            }
+        } else if (AddObjCmd == acAttachLibrary && ObjectsFound.Count() > 0) {
+            ForObject(ctx, module, [&] { AttachLibrary(ctx, module); });
+        }
+    } else if (Operation == opDeleteObject) {
+        for (int i = 0; i < ObjectsFound.Count(); ++i)
+            ctx.Log("object to be deleted: " + ObjectTypeAndName(ObjectsFound[i]));
+        for (int i = 0; i < ObjectsFound.Count(); ++i) {
+            IQltObject* obj = ObjectsFound[i];
+            ForObject(ctx, obj, [&] { DeleteObject(ctx, obj, "object"); });
+        }
+    } else if (Operation == opSetCoordSys) {
+        if (!CoordSysObject) {
+            ctx.Log("No coordinate system to set");
+            return;
+        }
+        int32_t code = 0;
+        ThrowIfFailed(module->SetCoordSystem(CoordSysObject.Get(), &code));
+        if (code != 0) {
+            ctx.Log(ErrorLine(code) + " setting coordinate system");
+            MarkFileFailed();
+        } else {
+            ctx.Log("Set coordinate system");
+        }
+    }
+}
+
+void TOperationFindReplace::DeleteCollected(TContextBase& ctx) {
+    for (int i = 0; i < ObjectsToDelete.Count(); ++i) {
+        IQltObject* obj = ObjectsToDelete[i];
+        ForObject(ctx, obj, [&] { DeleteObject(ctx, obj, "object"); });
+    }
+}
+
+void TOperationFindReplace::DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what) {
+    const std::string label = ObjectTypeAndName(obj);
+    int32_t code = 0;
+    ThrowIfFailed(obj->Delete(&code));
+    if (code != 0) {
+        ctx.Log(ErrorLine(code) + " deleting " + what + " " + label);
+        MarkFileFailed();
+    } else {
+        ctx.Log(std::string("Deleting ") + what + " " + label);
+    }
+}
+
+void TOperationFindReplace::LogObjectResult(TContextBase& ctx, int32_t code,
+                                            const std::string& action, const std::string& labels) {
+    if (code != 0) {
+        ctx.Log(ErrorLine(code) + " " + action + " " + labels);
+        MarkFileFailed();
+    } else {
+        ctx.Log(Capitalized(action) + " " + labels);
+    }
+}
+
+bool TOperationFindReplace::CheckAddMode(TContextBase& ctx, IQltObject* target) {
+    TComPtr<IQltObject> existing;
+    int32_t code = 0;
+    ThrowIfFailed(target->FindObject(CallQueryType(ObjectToAdd.Get()),
+                                     CallGetName(ObjectToAdd.Get()), existing.Put(), &code));
+    switch (AddObjMode) {
+        case amCreateOnly:
+            if (!existing)
+                return true;
+            ctx.Log("Object with this name already exists: " + ObjectTypeAndName(existing.Get()));
+            return false;
+        case amReplaceOnly:
+            if (existing) {
+                DeleteObject(ctx, existing.Get(), "original object");
+                return true;
+            }
+            ctx.Log("Object with this name does not exist: " +
+                    ObjectTypeAndName(ObjectToAdd.Get()));
+            return false;
+        case amAddAlways:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TOperationFindReplace::CopyObject(TContextBase& ctx, IQltObject* target) {
+    if (!CheckAddMode(ctx, target))
+        return;
+    const std::string name = CallGetName(ObjectToAdd.Get());
+    const std::string labels =
+        ObjectTypeAndName(ObjectToAdd.Get()) + " under " + ObjectTypeAndName(target);
+    TComPtr<IQltObject> copy;
+    int32_t code = 0;
+    if (AddObjReplicate) {
+        ThrowIfFailed(ObjectToAdd->Replicate(target, name, copy.Put(), &code));
+        LogObjectResult(ctx, code, "replicating object", labels);
+    } else {
+        ThrowIfFailed(ObjectToAdd->Duplicate(target, name, copy.Put(), &code));
+        LogObjectResult(ctx, code, "duplicating object", labels);
+    }
+}
+
+void TOperationFindReplace::SubclassObject(TContextBase& ctx, IQltObject* target) {
+    if (!CheckAddMode(ctx, target))
+        return;
+    const std::string name = CallGetName(ObjectToAdd.Get());
+    const std::string labels =
+        ObjectTypeAndName(ObjectToAdd.Get()) + " under " + ObjectTypeAndName(target);
+    TComPtr<IQltObject> copy;
+    int32_t code = 0;
+    ThrowIfFailed(ObjectToAdd->Duplicate(target, name, copy.Put(), &code));
+    LogObjectResult(ctx, code, "duplicating object", labels);
+    if (!copy)
+        return;
+    code = 0;
+    ThrowIfFailed(copy->SubClass(ObjectToAdd.Get(), ToVariantBool(AddObjFullPath), &code));
+    LogObjectResult(ctx, code, "subclassing object", labels);
+    if (code == 0)
+        FixSubclassedChildren(ctx, copy.Get(), ObjectToAdd.Get());
+}
+
+void TOperationFindReplace::FixSubclassedChildren(TContextBase& ctx, IQltObject* newObj,
+                                                  IQltObject* source) {
+    TComPtr<IQltObject> a = CallGetOgcRealObj(newObj);
+    TComPtr<IQltObject> b = CallGetOgcRealObj(source);
+    if (a && b) {
+        ctx.Log("Processing object referenced by Object Group Child");
+        try {
+            bool descend = true;
+            if (CallCanSubClass(a.Get())) {
+                int32_t code = 0;
+                ThrowIfFailed(a->SubClass(b.Get(), ToVariantBool(AddObjFullPath), &code));
+                LogObjectResult(
+                    ctx, code, "subclassing object",
+                    ObjectTypeAndName(b.Get()) + " referenced by " + ObjectTypeAndName(source));
+                descend = code == 0;
+            }
+            if (descend)
+                FixSubclassedChildren(ctx, a.Get(), b.Get());
+        } catch (const std::exception&) {
+            ctx.Log("exception");
+        }
+        ObjectsToDelete.AddUnique(newObj);
+        ObjectsToDelete.AddUnique(a.Get());
+        return;
+    }
+    TQltOpenApi& api = QltOpenApi();
+    const int32_t max = api.GetFPMax();
+    for (int32_t i = 0; i <= max; ++i) {
+        if (api.GetFPType(i) != qptObject)
+            continue;
+        const std::string propName = api.GetFPName(i);
+        if (propName.empty())
+            continue;
+        try {
+            if (!CallHasProp(newObj, i))
+                continue;
+            const int32_t newData = CallGetData(newObj);
+            const int32_t sourceData = CallGetData(source);
+            TComPtr<IQltObject> c1, c2;
+            CallGetObjProp(newObj, i, c1);
+            CallGetObjProp(source, i, c2);
+            // Children are paired by their position in the two chains.
+            while (c1 && c2) {
+                TComPtr<IQltObject> o1 = CallGetOwner(c1.Get());
+                TComPtr<IQltObject> o2 = CallGetOwner(c2.Get());
+                if (o1 && CallGetData(o1.Get()) == newData && o2 &&
+                    CallGetData(o2.Get()) == sourceData) {
+                    bool descend = true;
+                    if (CallCanSubClass(c1.Get())) {
+                        int32_t code = 0;
+                        ThrowIfFailed(c1->SubClass(c2.Get(), ToVariantBool(AddObjFullPath), &code));
+                        LogObjectResult(
+                            ctx, code, "subclassing object",
+                            ObjectTypeAndName(c2.Get()) + " under " + ObjectTypeAndName(source));
+                        descend = code == 0;
+                    }
+                    if (descend)
+                        FixSubclassedChildren(ctx, c1.Get(), c2.Get());
+                }
+                c1 = CallGetNext(c1.Get());
+                c2 = CallGetNext(c2.Get());
+            }
+        } catch (const std::exception& e) {
+            ctx.Log("Exception \"" + std::string(e.what()) +
+                    "\" caught while processing property " + propName);
+        }
+    }
+}
+
+void TOperationFindReplace::AttachLibrary(TContextBase& ctx, IQltFileObject* module) {
+    const std::string name = AddObjFullPath ? AddObjFilename : FileBaseName(AddObjFilename);
+    TComPtr<IQltFileObject> library;
+    int32_t code = 0;
+    ThrowIfFailed(module->AttachLibrary(name, library.Put(), &code));
+    library.Reset();
+    if (code != 0) {
+        ctx.Log(ErrorLine(code) + " attaching library " + AddObjName);
+        MarkFileFailed();
+    } else {
+        ctx.Log("Attached library " + AddObjFilename);
+    }
+}
