@@ -122,9 +122,9 @@ D2F_API d2fstatus d2fprgvn_GetValueName(d2fctx ctx, d2fprop prop, int32_t value,
 
 // Load a module file of the kind: form, menu, PL/SQL library, object library. The file holds
 // the module as XML whatever its name. Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (no file
-// name); FILE_NOT_FOUND; INVALID_DATA (not module XML, or a module of another kind);
-// OBJECT_NOT_UNIQUE (a module of that name is loaded already; the module is not loaded).
-// The module handle is set only with SUCCESS.
+// name); FILE_NOT_FOUND; INVALID_DATA (not module XML, or a module of another kind); FAILED
+// (the file cannot be read). The module handle is set only with SUCCESS. Two modules of the same
+// name may be loaded side by side (two versions of one form, for comparing them).
 D2F_API d2fstatus d2ffmdld_Load(d2fctx ctx, d2fob* module, const char* file);
 D2F_API d2fstatus d2fmmdld_Load(d2fctx ctx, d2fob* module, const char* file);
 D2F_API d2fstatus d2flibld_Load(d2fctx ctx, d2fob* module, const char* file);
@@ -137,10 +137,12 @@ D2F_API d2fstatus d2ffmdsv_Save(d2fctx ctx, d2fob module, const char* path);
 D2F_API d2fstatus d2fmmdsv_Save(d2fctx ctx, d2fob module, const char* path);
 D2F_API d2fstatus d2folbsv_Save(d2fctx ctx, d2fob module, const char* path);
 
-// Compile a form or menu module: writes NAME.fmx / NAME.mmx beside the module file, or, when
-// the module has errors, NAME.err listing them (and removes a stale compiled file). The context
-// must be connected. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT; NOT_CONNECTED;
-// GENERATION_FAILED (errors, listed in NAME.err); FAILED (a file cannot be written).
+// Compile a form or menu module: writes NAME.fmx / NAME.mmx beside the module file (NAME of
+// NAME.fmb or NAME_fmb.xml), or, when the module has errors, NAME.err listing them and no
+// compiled file. Errors: PL/SQL texts with unclosed quotes or comments or unbalanced blocks,
+// attached libraries and subclass parent modules that are neither beside the module nor on
+// $FORMS_PATH. The context must be connected. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT;
+// NOT_CONNECTED; GENERATION_FAILED (errors, listed in NAME.err); FAILED (a file cannot be written).
 D2F_API d2fstatus d2ffmdcf_CompileFile(d2fctx ctx, d2fob module);
 D2F_API d2fstatus d2fmmdcf_CompileFile(d2fctx ctx, d2fob module);
 
@@ -217,9 +219,9 @@ D2F_API d2fstatus d2foltf2_Findobjbypos(d2fctx ctx, d2fob tab, int32_t position,
 
 // ---- Coordinate systems
 
-// Creates a free-standing coordinate system (Real, Point, default font scaling), to be set up
-// with the property functions and applied with d2fcrdap_Apply. Statuses: SUCCESS;
-// BAD_CONTEXT.
+// Creates a free-standing coordinate system (Real, Point, default font scaling, cells of 7 by
+// 14), to be set up with the property functions and applied with d2fcrdap_Apply. Statuses:
+// SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (coord is null).
 D2F_API d2fstatus d2fcrdcr_Create(d2fctx ctx, d2fob* coord);
 // Gives a form module the settings of a coordinate system (its own coordinate system object
 // takes them). Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT (not a coordinate system, or not a
