@@ -1,0 +1,71 @@
+#pragma once
+
+// The numbering of one Forms generation: its object type and property numbers, mapped onto
+// the version-independent model, and the list of properties (and which are writable) for each
+// type number. A later generation adds only its own tables.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "openapi/object_type.h"
+#include "openapi/property_def.h"
+
+struct TPropListEntry {
+    int32_t number;
+    bool writable;
+};
+
+class TGeneration {
+  public:
+    struct TTypeRow {
+        int32_t number;
+        const char* constName;
+    };
+    struct TPropRow {
+        int32_t number;
+        const char* name;
+    };
+    struct TListRow {
+        int32_t type;
+        const char* entries;
+    };  // "9* 10* 440 ..." (* = writable)
+
+    TGeneration(std::string_view name, int32_t typeMax, int32_t propMax,
+                std::span<const TTypeRow> types, std::span<const TPropRow> props,
+                std::span<const TListRow> lists);
+
+    std::string_view Name() const { return name_; }
+    int32_t TypeMax() const { return typeMax_; }
+    int32_t PropMax() const { return propMax_; }
+
+    // The model type of a type number; nullopt outside 0..TypeMax or for a number without type.
+    std::optional<TObjectType> TypeOf(int32_t number) const;
+    // The number of a model type; -1 when this generation has none.
+    int32_t TypeNumber(TObjectType type) const;
+    // The model property of a property number; nullopt for a nameless or out-of-range number.
+    std::optional<TPropId> PropOf(int32_t number) const;
+    // The number of a model property; -1 when this generation has none.
+    int32_t PropNumber(TPropId id) const;
+    // The properties listed for a type number, in list order; empty for a type without a list.
+    std::span<const TPropListEntry> PropertyList(int32_t type) const;
+    // True when the type number lists the property number.
+    bool HasProperty(int32_t type, int32_t prop) const;
+    // True when the type number lists the property number as writable.
+    bool IsWritable(int32_t type, int32_t prop) const;
+
+  private:
+    std::string_view name_;
+    int32_t typeMax_;
+    int32_t propMax_;
+    std::vector<int16_t> typeByNumber_;  // model type index, -1 for none
+    std::vector<int32_t> numberByType_;
+    std::vector<int32_t> propByNumber_;  // model property id, -1 for none
+    std::vector<int32_t> numberByProp_;
+    std::vector<std::vector<TPropListEntry>> lists_;
+};
+
+// The 10g R1 generation (the numbering of the qltf10 adapter).
+const TGeneration& Generation10gR1();
