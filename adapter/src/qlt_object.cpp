@@ -172,24 +172,22 @@ QLT_OBJECT_METHOD(HRESULT)::Delete(int32_t* Result) {
 
 QLT_OBJECT_METHOD(HRESULT)::Duplicate(IQltObject* objNewOwner, const std::string& sName,
                                       IQltObject** obj, int32_t* Result) {
-    // A failure inside answers success and no object: callers look at the object only.
+    // Duplicate never fails as a call: what goes wrong comes back as a status, so that a copy
+    // that was not made is never reported as made.
     if (obj)
         *obj = nullptr;
-    if (Result)
-        *Result = 0;
+    if (!obj || !Result)
+        return S_OK;
+    *Result = D2FS_BAD_ARGUMENT;
+    if (!objNewOwner)
+        return S_OK;
     try {
-        if (!objNewOwner || !obj || !Result)
-            return S_OK;
         d2fob copy = 0;
-        const int32_t status =
+        *Result =
             d2fobdu_Duplicate(Context(), HandleOf(objNewOwner), handle_, &copy, sName.c_str());
-        *Result = status;
-        *obj = Wrap(status, copy);
+        *obj = Wrap(*Result, copy);
     } catch (...) {
-        if (obj && *obj)
-            (*obj)->Release(), *obj = nullptr;
-        if (Result)
-            *Result = 0;
+        *Result = D2FS_FAILED;
     }
     return S_OK;
 }
