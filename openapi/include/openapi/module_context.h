@@ -1,0 +1,103 @@
+#pragma once
+
+// A context holds loaded modules and hands out 32-bit handles for their objects: unique within
+// the context, never reused while it lives, 0 for none. Objects are read and written through
+// model properties (see property_def.h); a generation's numbers map onto them (generation.h).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "openapi/module_files.h"
+#include "openapi/object_type.h"
+#include "openapi/property_def.h"
+#include "openapi/status.h"
+
+using THandle = uint32_t;
+
+class TContext {
+  public:
+    // Files go through `fs` (the real file system when null), which must outlive the context.
+    explicit TContext(IModuleFileSystem* fs = nullptr);
+    ~TContext();
+    TContext(const TContext&) = delete;
+    TContext& operator=(const TContext&) = delete;
+
+    // Files larger than this fail to load with FileTooLarge (default 256 MiB).
+    void SetMaxFileSize(size_t bytes) { maxFileSize_ = bytes; }
+
+    // Loads a module file; `module` gets the handle of its module object. On failure no module
+    // is created and LastError names the file, the line and the fault.
+    TStatus LoadModule(const std::string& path, THandle* module);
+    // Saves a module atomically, to `path` or, when empty, to the file it was loaded from. An
+    // unchanged module is written back byte for byte.
+    TStatus SaveModule(THandle module, const std::string& path = {});
+    // Forgets a module and every handle of its objects.
+    TStatus CloseModule(THandle module);
+    // The message of the last failed load or save.
+    const std::string& LastError() const { return lastError_; }
+    // True when the module was changed since it was loaded.
+    bool IsModified(THandle module) const;
+    // The path the module was loaded from; empty for an invalid handle.
+    std::string ModulePath(THandle module) const;
+
+    bool IsValid(THandle object) const;
+    TStatus QueryType(THandle object, TObjectType* type) const;
+    // The name of an object (for data source columns, their column name).
+    TStatus GetName(THandle object, std::string* name) const;
+
+    // Property access. A missing attribute reads as its default (false, 0, empty text). Numbers
+    // of enumerations read from the English value name (or a number written as such); a value
+    // name without a number answers UnknownValue. Object properties answer 0 for none.
+    TStatus GetBool(THandle object, TPropId prop, bool* value) const;
+    TStatus GetNumber(THandle object, TPropId prop, int32_t* value) const;
+    TStatus GetText(THandle object, TPropId prop, std::string* value) const;
+    TStatus GetObject(THandle object, TPropId prop, THandle* value) const;
+    // True when the object's element holds the property's attribute (set explicitly).
+    bool HasValue(THandle object, TPropId prop) const;
+    // Writes change only the property's attribute; writing the current value changes nothing.
+    TStatus SetBool(THandle object, TPropId prop, bool value);
+    TStatus SetNumber(THandle object, TPropId prop, int32_t value);
+    TStatus SetText(THandle object, TPropId prop, std::string_view value);
+    // Sets a reference property to name `target` (0 clears the name).
+    TStatus SetObject(THandle object, TPropId prop, THandle target);
+
+    // The child of `owner` of that type and name (compared exactly); NotFound when none.
+    TStatus FindObject(THandle owner, std::string_view name, TObjectType type, THandle* object);
+    // The object at a 1-based position among the owned objects of `owner` (any type).
+    TStatus ObjectAt(THandle owner, int32_t position, THandle* object);
+    // Creates an object of that type and name under `owner`, placed where the converter puts
+    // objects of its type. Counters that depend on it are kept right.
+    TStatus Create(THandle owner, std::string_view name, TObjectType type, THandle* object);
+    // Deletes an object with everything it owns; their handles become invalid.
+    TStatus Destroy(THandle object);
+    // Copies an object with everything it owns under `newOwner` (possibly in another module),
+    // named `newName` (or the old name when empty).
+    TStatus Duplicate(THandle newOwner, THandle object, std::string_view newName, THandle* copy);
+
+  private:
+    struct TModule;
+    struct TRef {
+        TModule* module = nullptr;
+        int32_t node = -1;
+    };
+
+    const TRef* Resolve(THandle handle) const;
+    THandle HandleOf(TModule& module, int32_t node) const;
+    TStatus Fail(TStatus status, std::string message);
+    TStatus ReadAttr(THandle object, TPropId prop, const TRef** ref, std::string_view* raw,
+                     bool* present) const;
+    TStatus WriteRaw(THandle object, const TPropertyDef& def, std::string_view raw);
+    int32_t InsertionPoint(TModule& module, int32_t owner, std::string_view element) const;
+    void AdjustCounters(TModule& module, int32_t owner, int delta);
+    void Forget(TModule& module, int32_t node);
+    int32_t FindByName(const TModule& module, TObjectType type, std::string_view name) const;
+
+    IModuleFileSystem* fs_;
+    size_t maxFileSize_ = 256u << 20;
+    std::string lastError_;
+    std::vector<std::unique_ptr<TModule>> modules_;
+    mutable std::vector<TRef> handles_;  // index = handle; entry 0 is unused
+};

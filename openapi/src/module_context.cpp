@@ -1,0 +1,201 @@
+#include "openapi/module_context.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "context_module.h"
+#include "xml_text.h"
+
+namespace {
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Offset of the first byte that is not UTF-8, or npos.
+size_t FindInvalidUtf8(std::string_view s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        if (len == 0 || i + len > n)
+            return i;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return i;
+        unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
+            (c == 0xF4 && c1 > 0x8F))
+            return i;
+        i += len;
+    }
+    return std::string_view::npos;
+}
+
+bool LooksBinary(std::string_view s) {
+    if (s.substr(0, 4096).find('\0') != std::string_view::npos)
+        return true;
+    size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+        ++i;
+    return i == s.size() || s[i] != '<';
+}
+
+}  // namespace
+
+TContext::TContext(IModuleFileSystem* fs) : fs_(fs ? fs : &RealModuleFileSystem()) {
+    handles_.emplace_back();
+}
+
+TContext::~TContext() = default;
+
+TStatus TContext::Fail(TStatus status, std::string message) {
+    lastError_ = std::move(message);
+    return status;
+}
+
+TStatus TContext::LoadModule(const std::string& path, THandle* module) {
+    if (!module)
+        return TStatus::BadArgument;
+    *module = 0;
+    std::string bytes, error;
+    TStatus st = fs_->Read(path, maxFileSize_, &bytes, &error);
+    if (st != TStatus::Success)
+        return Fail(st, error);
+    if (bytes.empty())
+        return Fail(TStatus::FileEmpty, path + " is empty");
+    if (LooksBinary(bytes))
+        return Fail(TStatus::NotXml, path + " is not an XML module file");
+    size_t bad = FindInvalidUtf8(bytes);
+    if (bad != std::string::npos) {
+        size_t line = 1 + static_cast<size_t>(std::count(
+                              bytes.begin(), bytes.begin() + static_cast<long>(bad), '\n'));
+        return Fail(TStatus::InvalidUtf8,
+                    path + ": line " + std::to_string(line) + ": a byte that is not UTF-8");
+    }
+    auto m = std::make_unique<TModule>();
+    m->path = path;
+    st = m->doc.Load(std::move(bytes), &error);
+    if (st != TStatus::Success)
+        return Fail(st, path + ": " + error);
+    TModuleDocument& doc = m->doc;
+    int32_t root = doc.Root();
+    if (doc.LocalName(root) != "Module")
+        return Fail(TStatus::WrongRoot, path + ": the root element is <" +
+                                            std::string(doc.Text(doc.Node(root).name)) +
+                                            ">, not <Module>");
+    int32_t child = doc.Node(root).firstChild;
+    if (child == kNone || doc.Node(child).next != kNone || doc.Node(child).type < 0 ||
+        !IsModuleType(static_cast<TObjectType>(doc.Node(child).type)))
+        return Fail(TStatus::WrongRoot, path +
+                                            ": <Module> must hold exactly one FormModule, "
+                                            "MenuModule, ObjectLibrary or LibraryModule");
+    m->moduleNode = child;
+    if (static_cast<TObjectType>(doc.Node(child).type) == TObjectType::LibraryModule)
+        for (int32_t c = doc.Node(child).firstChild; c != kNone; c = doc.Node(c).next)
+            if (doc.LocalName(c) == "ProgramUnit")
+                doc.Node(c).type = static_cast<int16_t>(TObjectType::LibraryProgramUnit);
+    const TXmlAttr* dump = doc.FindAttr(root, "Dump");
+    m->dumpAll = dump && doc.RawValue(*dump) == "All";
+    if (const TXmlAttr* name = doc.FindAttr(child, "Name"))
+        m->prefix = Upper(DecodeValue(doc.RawValue(*name)));
+    modules_.push_back(std::move(m));
+    *module = HandleOf(*modules_.back(), child);
+    return TStatus::Success;
+}
+
+TStatus TContext::SaveModule(THandle module, const std::string& path) {
+    const TRef* ref = Resolve(module);
+    if (!ref || ref->node != ref->module->moduleNode)
+        return TStatus::BadHandle;
+    const std::string& target = path.empty() ? ref->module->path : path;
+    std::string error;
+    TStatus st = fs_->WriteAtomic(target, ref->module->doc.Serialize(), &error);
+    if (st != TStatus::Success)
+        return Fail(st, error);
+    return TStatus::Success;
+}
+
+TStatus TContext::CloseModule(THandle module) {
+    const TRef* ref = Resolve(module);
+    if (!ref || ref->node != ref->module->moduleNode)
+        return TStatus::BadHandle;
+    TModule* m = ref->module;
+    for (auto& h : handles_)
+        if (h.module == m)
+            h = TRef{};
+    std::erase_if(modules_, [m](const auto& p) { return p.get() == m; });
+    return TStatus::Success;
+}
+
+bool TContext::IsModified(THandle module) const {
+    const TRef* ref = Resolve(module);
+    return ref && ref->module->doc.IsModified();
+}
+
+std::string TContext::ModulePath(THandle module) const {
+    const TRef* ref = Resolve(module);
+    return ref ? ref->module->path : std::string();
+}
+
+const TContext::TRef* TContext::Resolve(THandle handle) const {
+    if (handle == 0 || handle >= handles_.size() || !handles_[handle].module)
+        return nullptr;
+    return &handles_[handle];
+}
+
+THandle TContext::HandleOf(TModule& module, int32_t node) const {
+    if (node == kNone)
+        return 0;
+    TXmlNode& n = module.doc.Node(node);
+    if (n.handle == 0) {
+        n.handle = static_cast<THandle>(handles_.size());
+        handles_.push_back(TRef{&module, node});
+    }
+    return n.handle;
+}
+
+bool TContext::IsValid(THandle object) const {
+    return Resolve(object) != nullptr;
+}
+
+TStatus TContext::QueryType(THandle object, TObjectType* type) const {
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (!type)
+        return TStatus::BadArgument;
+    *type = static_cast<TObjectType>(ref->module->doc.Node(ref->node).type);
+    return TStatus::Success;
+}
+
+TStatus TContext::GetName(THandle object, std::string* name) const {
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (!name)
+        return TStatus::BadArgument;
+    const TModuleDocument& doc = ref->module->doc;
+    auto type = static_cast<TObjectType>(doc.Node(ref->node).type);
+    const TXmlAttr* a = doc.FindAttr(ref->node, NameAttrOf(type));
+    *name = a ? DecodeValue(doc.RawValue(*a)) : std::string();
+    return TStatus::Success;
+}

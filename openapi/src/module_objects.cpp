@@ -1,0 +1,559 @@
+// Property access and the creation, deletion and copying of objects of a TContext.
+
+#include <charconv>
+#include <cstring>
+
+#include "context_module.h"
+#include "xml_text.h"
+
+namespace {
+
+constexpr std::string_view kFormsNamespace = "http://xmlns.oracle.com/Forms";
+
+// Defaults of the properties whose value is not false, 0 or empty when the attribute is absent.
+const struct {
+    const char* property;
+    const char* raw;
+} kDefaults[] = {
+    {"Enabled", "true"},
+    {"Visible", "true"},
+    {"Keyboard Navigable", "true"},
+    {"Mouse Navigate", "true"},
+    {"Insert Allowed", "true"},
+    {"Update Allowed", "true"},
+    {"Query Allowed", "true"},
+    {"Delete Allowed", "true"},
+    {"Database Item", "true"},
+    {"Database Block", "true"},
+    {"Command Type", "PL/SQL"},
+    {"Trigger Style", "PL/SQL"},
+    {"Execution Hierarchy", "Override"},
+    {"Justification", "Start"},
+    {"Number of Records Displayed", "1"},
+    {"Number of Items Displayed", "0"},
+};
+
+const char* DefaultRaw(const TPropertyDef& def) {
+    for (const auto& d : kDefaults)
+        if (std::strcmp(d.property, def.name) == 0)
+            return d.raw;
+    return nullptr;
+}
+
+// The order in which the converter writes the children of an element, by element name.
+const struct {
+    std::string_view owner;
+    std::initializer_list<std::string_view> children;
+} kChildOrder[] = {
+    {"FormModule",
+     {"Coordinate", "Alert", "AttachedLibrary", "Block", "Canvas", "Editor", "ModuleParameter",
+      "LOV", "Menu", "ProgramUnit", "PropertyClass", "RecordGroup", "Trigger", "VisualAttribute",
+      "Window", "ObjectGroup"}},
+    {"MenuModule",
+     {"AttachedLibrary", "Menu", "MenuParameter", "ProgramUnit", "PropertyClass", "VisualAttribute",
+      "ObjectGroup"}},
+    {"LibraryModule", {"AttachedLibrary", "ProgramUnit"}},
+    {"Block", {"Item", "DataSourceColumn", "Relation", "Trigger"}},
+    {"Item", {"ListItemElement", "RadioButton", "Trigger"}},
+    {"Canvas", {"Graphics", "TabPage"}},
+    {"ObjectLibrary", {"ObjectLibraryTab"}},
+};
+
+int Rank(std::string_view owner, std::string_view element) {
+    for (const auto& row : kChildOrder) {
+        if (row.owner != owner)
+            continue;
+        int rank = 0;
+        for (auto name : row.children) {
+            if (name == element)
+                return rank;
+            ++rank;
+        }
+        return rank;  // elements the table does not name go last
+    }
+    return -1;
+}
+
+bool ParseInt(std::string_view s, int32_t* value) {
+    if (s.empty())
+        return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20))
+            return false;
+    return true;
+}
+
+// True when two siblings belong to one list: same element and, for data source columns, the
+// same Type (query, insert, ... columns).
+bool SameList(const TModuleDocument& doc, int32_t a, int32_t b) {
+    if (doc.LocalName(a) != doc.LocalName(b))
+        return false;
+    const TXmlAttr* ta = doc.FindAttr(a, "Type");
+    const TXmlAttr* tb = doc.FindAttr(b, "Type");
+    if (doc.Node(a).type != static_cast<int16_t>(TObjectType::DataSourceColumn))
+        return true;
+    return (ta ? doc.RawValue(*ta) : "") == (tb ? doc.RawValue(*tb) : "");
+}
+
+// True when the element is in the tree (not under an unlinked element).
+bool IsAttached(const TModuleDocument& doc, int32_t n) {
+    while (doc.Node(n).parent != kNone)
+        n = doc.Node(n).parent;
+    return n == doc.Root();
+}
+
+}  // namespace
+
+TStatus TContext::ReadAttr(THandle object, TPropId prop, const TRef** ref, std::string_view* raw,
+                           bool* present) const {
+    *ref = Resolve(object);
+    if (!*ref)
+        return TStatus::BadHandle;
+    if (prop >= Properties().size())
+        return TStatus::BadArgument;
+    const TPropertyDef& def = Property(prop);
+    const TModuleDocument& doc = (*ref)->module->doc;
+    const TXmlAttr* a = def.xml[0] ? doc.FindAttr((*ref)->node, def.xml) : nullptr;
+    *present = a != nullptr;
+    if (a) {
+        *raw = doc.RawValue(*a);
+    } else {
+        const char* d = DefaultRaw(def);
+        *raw = d ? d : "";
+    }
+    return TStatus::Success;
+}
+
+bool TContext::HasValue(THandle object, TPropId prop) const {
+    const TRef* ref = nullptr;
+    std::string_view raw;
+    bool present = false;
+    return ReadAttr(object, prop, &ref, &raw, &present) == TStatus::Success && present;
+}
+
+TStatus TContext::GetBool(THandle object, TPropId prop, bool* value) const {
+    const TRef* ref = nullptr;
+    std::string_view raw;
+    bool present = false;
+    TStatus st = ReadAttr(object, prop, &ref, &raw, &present);
+    if (st != TStatus::Success)
+        return st;
+    if (!value)
+        return TStatus::BadArgument;
+    if (Property(prop).type != TPropType::Boolean)
+        return TStatus::WrongPropertyType;
+    *value = false;
+    if (raw.empty() || EqualsNoCase(raw, "false"))
+        return TStatus::Success;
+    if (EqualsNoCase(raw, "true")) {
+        *value = true;
+        return TStatus::Success;
+    }
+    return TStatus::UnknownValue;
+}
+
+TStatus TContext::GetNumber(THandle object, TPropId prop, int32_t* value) const {
+    const TRef* ref = nullptr;
+    std::string_view raw;
+    bool present = false;
+    TStatus st = ReadAttr(object, prop, &ref, &raw, &present);
+    if (st != TStatus::Success)
+        return st;
+    if (!value)
+        return TStatus::BadArgument;
+    const TPropertyDef& def = Property(prop);
+    if (def.type != TPropType::Number)
+        return TStatus::WrongPropertyType;
+    *value = 0;
+    if (!present && def.kind == TPropKind::Derived) {
+        // A list item's element count when the file does not state it.
+        const TModuleDocument& doc = ref->module->doc;
+        for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next)
+            if (doc.LocalName(c) == "ListItemElement")
+                ++*value;
+        return TStatus::Success;
+    }
+    if (raw.empty() || ParseInt(raw, value))
+        return TStatus::Success;
+    auto v = ValueFromName(def, DecodeValue(raw));
+    if (!v)
+        return TStatus::UnknownValue;
+    *value = *v;
+    return TStatus::Success;
+}
+
+TStatus TContext::GetText(THandle object, TPropId prop, std::string* value) const {
+    const TRef* ref = nullptr;
+    std::string_view raw;
+    bool present = false;
+    TStatus st = ReadAttr(object, prop, &ref, &raw, &present);
+    if (st != TStatus::Success)
+        return st;
+    if (!value)
+        return TStatus::BadArgument;
+    if (Property(prop).type != TPropType::Text)
+        return TStatus::WrongPropertyType;
+    *value = DecodeValue(raw);
+    return TStatus::Success;
+}
+
+int32_t TContext::FindByName(const TModule& module, TObjectType type, std::string_view name) const {
+    const TModuleDocument& doc = module.doc;
+    for (size_t i = 0; i < doc.NodeCount(); ++i) {
+        int32_t n = static_cast<int32_t>(i);
+        if (doc.Node(n).type != static_cast<int16_t>(type))
+            continue;
+        const TXmlAttr* a = doc.FindAttr(n, NameAttrOf(type));
+        if (a && DecodeValue(doc.RawValue(*a)) == name && IsAttached(doc, n))
+            return n;
+    }
+    return kNone;
+}
+
+TStatus TContext::GetObject(THandle object, TPropId prop, THandle* value) const {
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (!value || prop >= Properties().size())
+        return TStatus::BadArgument;
+    const TPropertyDef& def = Property(prop);
+    if (def.type != TPropType::Object)
+        return TStatus::WrongPropertyType;
+    *value = 0;
+    TModule& m = *ref->module;
+    const TModuleDocument& doc = m.doc;
+    const TXmlNode& node = doc.Node(ref->node);
+    int32_t found = kNone;
+    switch (def.kind) {
+        case TPropKind::Children:
+            for (int32_t c = node.firstChild; c != kNone && found == kNone; c = doc.Node(c).next) {
+                if (doc.Node(c).type != static_cast<int16_t>(def.target))
+                    continue;
+                const TXmlAttr* t = def.via[0] ? doc.FindAttr(c, "Type") : nullptr;
+                if (!def.via[0] || (t && doc.RawValue(*t) == def.via))
+                    found = c;
+            }
+            break;
+        case TPropKind::Navigation:
+            switch (def.navigation) {
+                case TNavigation::Next:
+                    for (int32_t c = node.next; c != kNone && found == kNone; c = doc.Node(c).next)
+                        if (SameList(doc, ref->node, c))
+                            found = c;
+                    break;
+                case TNavigation::Previous:
+                    for (int32_t c = node.prev; c != kNone && found == kNone; c = doc.Node(c).prev)
+                        if (SameList(doc, ref->node, c))
+                            found = c;
+                    break;
+                case TNavigation::Owner:
+                    if (ref->node != m.moduleNode && doc.Node(node.parent).type >= 0)
+                        found = node.parent;
+                    break;
+                case TNavigation::Module:
+                    found = m.moduleNode;
+                    break;
+                default:
+                    break;  // the source of a subclassed object lives in another module
+            }
+            break;
+        case TPropKind::Reference: {
+            const TXmlAttr* a = doc.FindAttr(ref->node, def.via);
+            if (!a)
+                break;
+            TObjectType target = def.target;
+            if (target == TObjectType::Any) {
+                const TXmlAttr* t = doc.FindAttr(ref->node, "Type");
+                auto type = t ? TypeFromElementName(doc.RawValue(*t)) : std::nullopt;
+                if (!type)
+                    break;
+                target = *type;
+            }
+            found = FindByName(m, target, DecodeValue(doc.RawValue(*a)));
+            break;
+        }
+        default:
+            break;
+    }
+    *value = HandleOf(m, found);
+    return TStatus::Success;
+}
+
+TStatus TContext::WriteRaw(THandle object, const TPropertyDef& def, std::string_view raw) {
+    const TRef* ref = Resolve(object);
+    TModule& m = *ref->module;
+    TModuleDocument& doc = m.doc;
+    int32_t n = ref->node;
+    std::string qname;
+    if (m.dumpAll) {
+        const TXmlAttr* a = doc.FindAttr(n, def.xml);
+        bool prefixed = false;
+        bool subclassed = false;
+        const TXmlNode& node = doc.Node(n);
+        (void)node;
+        for (const char* local : {"Name", "ParentModule", "ParentName"})
+            if (const TXmlAttr* x = doc.FindAttr(n, local)) {
+                std::string_view p = doc.AttrPrefix(*x);
+                prefixed = prefixed || !p.empty();
+                subclassed = subclassed || p.ends_with("_inherited_overridden") ||
+                             p.ends_with("_inherited") || std::strcmp(local, "Name") != 0;
+            }
+        if (a)
+            prefixed = !doc.AttrPrefix(*a).empty();
+        if (prefixed && !m.prefix.empty()) {
+            // A value set here is overridden locally, whatever it was marked before.
+            std::string want = m.prefix + (subclassed ? "_inherited_overridden" : "_overridden");
+            if (!a || doc.AttrPrefix(*a) != want) {
+                qname = want + ":" + def.xml;
+                int32_t root = doc.Root();
+                if (!doc.FindAttr(root, want))
+                    doc.InsertAttrBefore(root, "xmlns", "xmlns:" + want, kFormsNamespace);
+            }
+        }
+    }
+    doc.SetAttr(n, def.xml, qname, raw);
+    return TStatus::Success;
+}
+
+TStatus TContext::SetBool(THandle object, TPropId prop, bool value) {
+    bool current = false;
+    TStatus st = GetBool(object, prop, &current);
+    if (st != TStatus::Success && st != TStatus::UnknownValue)
+        return st;
+    if (Property(prop).kind != TPropKind::Attribute)
+        return TStatus::ReadOnly;
+    if (st == TStatus::Success && current == value && HasValue(object, prop))
+        return TStatus::Success;
+    return WriteRaw(object, Property(prop), value ? "true" : "false");
+}
+
+TStatus TContext::SetNumber(THandle object, TPropId prop, int32_t value) {
+    int32_t current = 0;
+    TStatus st = GetNumber(object, prop, &current);
+    if (st != TStatus::Success && st != TStatus::UnknownValue)
+        return st;
+    const TPropertyDef& def = Property(prop);
+    if (def.kind != TPropKind::Attribute)
+        return TStatus::ReadOnly;
+    if (st == TStatus::Success && current == value && HasValue(object, prop))
+        return TStatus::Success;
+    std::string_view name = ValueName(def, value);
+    return WriteRaw(object, def, name.empty() ? std::to_string(value) : EncodeValue(name));
+}
+
+TStatus TContext::SetText(THandle object, TPropId prop, std::string_view value) {
+    std::string current;
+    TStatus st = GetText(object, prop, &current);
+    if (st != TStatus::Success)
+        return st;
+    const TPropertyDef& def = Property(prop);
+    if (def.kind != TPropKind::Attribute)
+        return TStatus::ReadOnly;
+    if (current == value && HasValue(object, prop))
+        return TStatus::Success;
+    return WriteRaw(object, def, EncodeValue(value));
+}
+
+TStatus TContext::SetObject(THandle object, TPropId prop, THandle target) {
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (prop >= Properties().size())
+        return TStatus::BadArgument;
+    const TPropertyDef& def = Property(prop);
+    if (def.type != TPropType::Object)
+        return TStatus::WrongPropertyType;
+    if (def.kind != TPropKind::Reference || def.target == TObjectType::Any)
+        return TStatus::ReadOnly;
+    std::string name;
+    if (target != 0) {
+        TObjectType type;
+        if (QueryType(target, &type) != TStatus::Success)
+            return TStatus::BadHandle;
+        if (type != def.target)
+            return TStatus::BadArgument;
+        GetName(target, &name);
+    }
+    TPropertyDef text = def;
+    text.xml = def.via;
+    return WriteRaw(object, text, EncodeValue(name));
+}
+
+TStatus TContext::FindObject(THandle owner, std::string_view name, TObjectType type,
+                             THandle* object) {
+    const TRef* ref = Resolve(owner);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (!object)
+        return TStatus::BadArgument;
+    *object = 0;
+    TModule& m = *ref->module;
+    const TModuleDocument& doc = m.doc;
+    for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next) {
+        int16_t t = doc.Node(c).type;
+        if (t < 0 || (type != TObjectType::Any && t != static_cast<int16_t>(type)))
+            continue;
+        const TXmlAttr* a = doc.FindAttr(c, NameAttrOf(static_cast<TObjectType>(t)));
+        if (a && DecodeValue(doc.RawValue(*a)) == name) {
+            *object = HandleOf(m, c);
+            return TStatus::Success;
+        }
+    }
+    return TStatus::NotFound;
+}
+
+TStatus TContext::ObjectAt(THandle owner, int32_t position, THandle* object) {
+    const TRef* ref = Resolve(owner);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (!object)
+        return TStatus::BadArgument;
+    *object = 0;
+    TModule& m = *ref->module;
+    const TModuleDocument& doc = m.doc;
+    int32_t i = 0;
+    for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next)
+        if (doc.Node(c).type >= 0 && ++i == position) {
+            *object = HandleOf(m, c);
+            return TStatus::Success;
+        }
+    return TStatus::NotFound;
+}
+
+int32_t TContext::InsertionPoint(TModule& module, int32_t owner, std::string_view element) const {
+    const TModuleDocument& doc = module.doc;
+    std::string_view ownerName = doc.LocalName(owner);
+    int rank = Rank(ownerName, element);
+    if (rank < 0)
+        return kNone;  // owners without a fixed order (library tabs): new objects go last
+    int32_t lastSame = kNone;
+    for (int32_t c = doc.Node(owner).firstChild; c != kNone; c = doc.Node(c).next)
+        if (doc.LocalName(c) == element)
+            lastSame = c;
+    if (lastSame != kNone)
+        return doc.Node(lastSame).next;
+    for (int32_t c = doc.Node(owner).firstChild; c != kNone; c = doc.Node(c).next)
+        if (Rank(ownerName, doc.LocalName(c)) > rank)
+            return c;
+    return kNone;
+}
+
+void TContext::AdjustCounters(TModule& module, int32_t owner, int delta) {
+    TModuleDocument& doc = module.doc;
+    if (doc.LocalName(owner) != "ObjectLibraryTab")
+        return;
+    for (int32_t n : {owner, doc.Node(owner).parent}) {
+        const TXmlAttr* a = doc.FindAttr(n, "ObjectCount");
+        int32_t count = 0;
+        if (a && !ParseInt(doc.RawValue(*a), &count))
+            continue;  // a count we cannot read is kept as it is
+        doc.SetAttr(n, "ObjectCount", {}, std::to_string(count + delta));
+    }
+}
+
+void TContext::Forget(TModule& module, int32_t node) {
+    TModuleDocument& doc = module.doc;
+    THandle h = doc.Node(node).handle;
+    if (h != 0)
+        handles_[h] = TRef{};
+    for (int32_t c = doc.Node(node).firstChild; c != kNone; c = doc.Node(c).next)
+        Forget(module, c);
+}
+
+TStatus TContext::Create(THandle owner, std::string_view name, TObjectType type, THandle* object) {
+    const TRef* ref = Resolve(owner);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (!object || name.empty())
+        return TStatus::BadArgument;
+    *object = 0;
+    std::string_view element = TypeElementName(type);
+    if (element.empty() || IsModuleType(type))
+        return TStatus::BadArgument;
+    THandle existing = 0;
+    if (FindObject(owner, name, type, &existing) == TStatus::Success)
+        return TStatus::DuplicateName;
+    TModule& m = *ref->module;
+    int32_t ownerNode = ref->node;
+    std::string nameAttr(NameAttrOf(type));
+    if (m.dumpAll) {
+        const TXmlAttr* ownerName = m.doc.FindAttr(ownerNode, "Name");
+        if (ownerName && !m.doc.AttrPrefix(*ownerName).empty())
+            nameAttr = m.prefix + "_overridden:" + nameAttr;
+    }
+    std::string text =
+        "<" + std::string(element) + " " + nameAttr + "=\"" + EncodeValue(name) + "\"/>";
+    int32_t n = m.doc.ParseFragment(text, ownerNode, InsertionPoint(m, ownerNode, element));
+    if (n == kNone)
+        return TStatus::Failure;
+    m.doc.Node(n).type = static_cast<int16_t>(type);
+    AdjustCounters(m, ownerNode, +1);
+    *object = HandleOf(m, n);
+    return TStatus::Success;
+}
+
+TStatus TContext::Destroy(THandle object) {
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    TModule& m = *ref->module;
+    int32_t n = ref->node;
+    if (n == m.moduleNode)
+        return TStatus::BadArgument;
+    int32_t owner = m.doc.Node(n).parent;
+    Forget(m, n);
+    m.doc.Unlink(n);
+    AdjustCounters(m, owner, -1);
+    return TStatus::Success;
+}
+
+TStatus TContext::Duplicate(THandle newOwner, THandle object, std::string_view newName,
+                            THandle* copy) {
+    const TRef* src = Resolve(object);
+    const TRef* dst = Resolve(newOwner);
+    if (!src || !dst)
+        return TStatus::BadHandle;
+    if (!copy)
+        return TStatus::BadArgument;
+    *copy = 0;
+    TModule& from = *src->module;
+    TModule& to = *dst->module;
+    int32_t srcNode = src->node;
+    int32_t ownerNode = dst->node;
+    if (srcNode == from.moduleNode)
+        return TStatus::BadArgument;
+    auto type = static_cast<TObjectType>(from.doc.Node(srcNode).type);
+    std::string name(newName);
+    if (name.empty())
+        GetName(object, &name);
+    THandle existing = 0;
+    if (FindObject(newOwner, name, type, &existing) == TStatus::Success)
+        return TStatus::DuplicateName;
+    std::string text = from.doc.SerializeSubtree(srcNode, to.doc.Indentation(ownerNode));
+    if (from.doc.LineEnd() != to.doc.LineEnd()) {
+        std::string converted;
+        for (char c : text)
+            if (c != '\r')
+                converted += c == '\n' ? std::string(to.doc.LineEnd()) : std::string(1, c);
+        text = std::move(converted);
+    }
+    std::string_view element = from.doc.LocalName(srcNode);
+    int32_t n = to.doc.ParseFragment(text, ownerNode, InsertionPoint(to, ownerNode, element));
+    if (n == kNone)
+        return TStatus::Failure;
+    to.doc.Node(n).type = static_cast<int16_t>(type);
+    THandle h = HandleOf(to, n);
+    const TXmlAttr* a = to.doc.FindAttr(n, NameAttrOf(type));
+    if (a && DecodeValue(to.doc.RawValue(*a)) != name)
+        to.doc.SetAttr(n, NameAttrOf(type), {}, EncodeValue(name));
+    AdjustCounters(to, ownerNode, +1);
+    *copy = h;
+    return TStatus::Success;
+}

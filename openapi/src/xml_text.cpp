@@ -1,0 +1,142 @@
+#include "xml_text.h"
+
+#include <cstdint>
+
+namespace {
+
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Length of the reference starting at raw[pos] (which is '&'), 0 when malformed; the code
+// point or character it stands for goes to `code`.
+size_t ReferenceLength(std::string_view raw, size_t pos, uint32_t* code) {
+    static const struct {
+        std::string_view name;
+        char ch;
+    } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string_view rest = raw.substr(pos);
+    for (const auto& n : kNamed)
+        if (rest.starts_with(n.name)) {
+            *code = static_cast<unsigned char>(n.ch);
+            return n.name.size();
+        }
+    if (!rest.starts_with("&#"))
+        return 0;
+    size_t i = 2;
+    bool hex = i < rest.size() && rest[i] == 'x';
+    if (hex)
+        ++i;
+    uint32_t value = 0;
+    size_t digits = 0;
+    for (; i < rest.size() && rest[i] != ';'; ++i, ++digits) {
+        char c = rest[i];
+        if (hex ? !IsHex(c) : !(c >= '0' && c <= '9'))
+            return 0;
+        uint32_t d = (c <= '9') ? static_cast<uint32_t>(c - '0')
+                                : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
+        value = value * (hex ? 16 : 10) + d;
+        if (value > 0x10FFFF)
+            return 0;
+    }
+    if (i == rest.size() || digits == 0 || value == 0)
+        return 0;
+    *code = value;
+    return i + 1;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool IsValidRawValue(std::string_view raw) {
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '<')
+            return false;
+        if (raw[i] == '&') {
+            uint32_t code = 0;
+            size_t len = ReferenceLength(raw, i, &code);
+            if (len == 0)
+                return false;
+            i += len - 1;
+        }
+    }
+    return true;
+}
+
+std::string DecodeValue(std::string_view raw) {
+    std::string text;
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') {
+            text += raw[i];
+            continue;
+        }
+        uint32_t code = 0;
+        size_t len = ReferenceLength(raw, i, &code);
+        if (len == 0) {
+            text += raw[i];
+            continue;
+        }
+        AppendUtf8(text, code);
+        i += len - 1;
+    }
+    // The converter turned each newline into the text "&#10;" before escaping.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 5, "&#10;") == 0) {
+            out += '\n';
+            i += 4;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string EncodeValue(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+            case '\n':
+                out += "&amp;#10;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\t':
+                out += "&#x9;";
+                break;
+            case '\r':
+                out += "&#xD;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
