@@ -1,0 +1,673 @@
+#include "d2f_session.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "module_paths.h"
+#include "plsql_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Coordinate systems live outside the model; their handles come from a range the model's
+// handles never reach, so handles stay unique within the context.
+constexpr d2fob kFirstCoordHandle = 0xC0000000u;
+
+TPropId Prop(std::string_view name) {
+    const std::optional<TPropId> id = FindProperty(name);
+    if (!id)
+        throw std::logic_error("The object model has no property " + std::string(name));
+    return *id;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TObjectType ModuleType(TModuleFileKind kind) {
+    switch (kind) {
+        case TModuleFileKind::Form:
+            return TObjectType::FormModule;
+        case TModuleFileKind::Menu:
+            return TObjectType::MenuModule;
+        case TModuleFileKind::Library:
+            return TObjectType::LibraryModule;
+        case TModuleFileKind::ObjectLibrary:
+            return TObjectType::ObjectLibrary;
+    }
+    return TObjectType::Any;
+}
+
+// The name a module file has in Forms: the converter's NAME_olb.xml is NAME.olb.
+std::string FormsFileName(const fs::path& path) {
+    const std::string name = path.filename().string();
+    for (const char* ext : {"fmb", "mmb", "olb"}) {
+        const std::string suffix = std::string("_") + ext + ".xml";
+        if (name.size() > suffix.size() && Upper(name).ends_with(Upper(suffix)))
+            return name.substr(0, name.size() - suffix.size()) + "." + ext;
+    }
+    return name;
+}
+
+// NAME of NAME.fmb and of NAME_fmb.xml, beside which the compiled module and the error listing
+// are written.
+fs::path OutputBase(const std::string& modulePath) {
+    const fs::path forms = fs::path(modulePath).parent_path() / FormsFileName(modulePath);
+    return forms.parent_path() / forms.stem();
+}
+
+bool WriteFileAtomic(const fs::path& path, const std::string& text) {
+    const fs::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec)
+        fs::remove(temp, ec);
+    return !ec;
+}
+
+}  // namespace
+
+d2fstatus ToD2fStatus(TStatus status) {
+    switch (status) {
+        case TStatus::Success:
+            return D2FS_SUCCESS;
+        case TStatus::BadHandle:
+            return D2FS_WRONG_OBJECT;
+        case TStatus::BadArgument:
+            return D2FS_BAD_ARGUMENT;
+        case TStatus::WrongPropertyType:
+            return D2FS_TYPE_MISMATCH;
+        case TStatus::NoSuchProperty:
+            return D2FS_NO_SUCH_PROPERTY;
+        case TStatus::ReadOnly:
+            return D2FS_BAD_PROPERTY;
+        case TStatus::UnknownValue:
+            return D2FS_VALUE_OUT_OF_RANGE;
+        case TStatus::NotFound:
+            return D2FS_OBJECT_NOT_FOUND;
+        case TStatus::DuplicateName:
+            return D2FS_OBJECT_NOT_UNIQUE;
+        case TStatus::WrongOwner:
+            return D2FS_WRONG_PARENT;
+        case TStatus::FileNotFound:
+            return D2FS_FILE_NOT_FOUND;
+        case TStatus::FileEmpty:
+        case TStatus::FileTooLarge:
+        case TStatus::NotXml:
+        case TStatus::InvalidUtf8:
+        case TStatus::NotWellFormed:
+        case TStatus::Truncated:
+        case TStatus::DuplicateAttribute:
+        case TStatus::NestingTooDeep:
+        case TStatus::WrongRoot:
+            return D2FS_INVALID_DATA;
+        default:
+            return D2FS_FAILED;
+    }
+}
+
+TD2fSession::TD2fSession(const TGeneration& generation)
+    : generation_(generation), nextCoord_(kFirstCoordHandle) {}
+
+char* TD2fSession::HandOut(std::string text) {
+    text_ = std::move(text);
+    return text_.data();
+}
+
+d2fstatus TD2fSession::Connect(const char* connect) {
+    if (!connect)
+        return D2FS_BAD_ARGUMENT;
+    // Until a real database stands behind the context, a well-formed connect string connects.
+    const std::string_view text = connect;
+    const size_t slash = text.find('/');
+    const size_t at = slash == std::string_view::npos ? slash : text.find('@', slash);
+    if (slash == std::string_view::npos || at == std::string_view::npos || slash == 0 ||
+        at == slash + 1 || at + 1 == text.size())
+        return D2FS_BAD_DATABASE_CONTEXT;
+    connected_ = true;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::Disconnect() {
+    if (!connected_)
+        return D2FS_NOT_CONNECTED;
+    connected_ = false;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::Load(TModuleFileKind kind, const char* file, d2fob* module) {
+    if (!module || !file || !*file)
+        return D2FS_BAD_ARGUMENT;
+    THandle handle = 0;
+    const TStatus status = model_.LoadModule(file, &handle);
+    if (status != TStatus::Success)
+        return ToD2fStatus(status);
+    TObjectType type = TObjectType::Any;
+    model_.QueryType(handle, &type);
+    if (type != ModuleType(kind)) {
+        model_.CloseModule(handle);
+        return D2FS_INVALID_DATA;
+    }
+    modules_[handle] = {kind, file};
+    *module = handle;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::Save(TModuleFileKind kind, d2fob module, const char* path) {
+    const auto it = modules_.find(module);
+    if (it == modules_.end() || it->second.kind != kind)
+        return D2FS_WRONG_OBJECT;
+    return ToD2fStatus(model_.SaveModule(module, path ? path : ""));
+}
+
+THandle TD2fSession::ModuleOf(THandle object) {
+    static const TPropId kOwner = Prop("Owner");
+    for (int depth = 0; object != 0 && depth < 1000; ++depth) {
+        if (modules_.count(object))
+            return object;
+        THandle owner = 0;
+        if (model_.GetObject(object, kOwner, &owner) != TStatus::Success)
+            return 0;
+        object = owner;
+    }
+    return 0;
+}
+
+THandle TD2fSession::FindChild(THandle owner, TObjectType type, std::string_view name) {
+    for (int32_t i = 1;; ++i) {
+        THandle child = 0;
+        if (model_.ObjectAt(owner, i, &child) != TStatus::Success || child == 0)
+            return 0;
+        TObjectType childType = TObjectType::Any;
+        std::string childName;
+        model_.QueryType(child, &childType);
+        model_.GetName(child, &childName);
+        if (childType == type && SameName(childName, name))
+            return child;
+    }
+}
+
+d2fstatus TD2fSession::Compile(TModuleFileKind kind, d2fob module) {
+    const auto it = modules_.find(module);
+    if (it == modules_.end() || it->second.kind != kind)
+        return D2FS_WRONG_OBJECT;
+    if (!connected_)
+        return D2FS_NOT_CONNECTED;
+    const TPropId kCode[] = {Prop("Trigger Text"), Prop("Program Unit Text"),
+                             Prop("Menu Item Code")};
+    const TPropId kLibraryLocation = Prop("Library Location");
+    const TPropId kParentFilename = Prop("Parent Filename");
+    const TPropId kParentModule = Prop("Parent Module");
+    const TPropId kParentModuleType = Prop("Parent Module Type");
+
+    const fs::path modulePath = it->second.path;
+    const fs::path dir = modulePath.parent_path();
+    std::string moduleName;
+    model_.GetName(module, &moduleName);
+    std::vector<std::string> errors;
+
+    // Walks the module's objects depth first; `path` names the object for the listing.
+    auto walk = [&](auto&& self, THandle object, const std::string& path) -> void {
+        TObjectType type = TObjectType::Any;
+        model_.QueryType(object, &type);
+        for (TPropId prop : kCode) {
+            if (!model_.HasValue(object, prop))
+                continue;
+            std::string text;
+            model_.GetText(object, prop, &text);
+            for (const TPlsqlError& e : CheckPlsql(text))
+                errors.push_back(path + " (" + std::string(TypeConstName(type)) + "), line " +
+                                 std::to_string(e.line) + ": " + e.message);
+        }
+        if (type == TObjectType::AttachedLibrary) {
+            std::string location;
+            model_.GetText(object, kLibraryLocation, &location);
+            if (!FindModuleFile(dir, location, TModuleFileKind::Library))
+                errors.push_back(path + " (ATT_LIB): library " + location +
+                                 " not found beside the module or on FORMS_PATH");
+        }
+        std::string parentFile, parentModule;
+        model_.GetText(object, kParentFilename, &parentFile);
+        model_.GetText(object, kParentModule, &parentModule);
+        if (!parentFile.empty() || (!parentModule.empty() && !SameName(parentModule, moduleName))) {
+            int32_t parentType = 0;
+            model_.GetNumber(object, kParentModuleType, &parentType);
+            const std::optional<TObjectType> moduleType = generation_.TypeOf(parentType);
+            const TModuleFileKind parentKind =
+                moduleType == TObjectType::FormModule   ? TModuleFileKind::Form
+                : moduleType == TObjectType::MenuModule ? TModuleFileKind::Menu
+                                                        : TModuleFileKind::ObjectLibrary;
+            const std::string name = parentFile.empty() ? parentModule : parentFile;
+            if (!FindModuleFile(dir, name, parentKind))
+                errors.push_back(path + " (" + std::string(TypeConstName(type)) +
+                                 "): subclass parent module " + name +
+                                 " not found beside the module or on FORMS_PATH");
+        }
+        for (int32_t i = 1;; ++i) {
+            THandle child = 0;
+            if (model_.ObjectAt(object, i, &child) != TStatus::Success || child == 0)
+                break;
+            std::string name;
+            model_.GetName(child, &name);
+            self(self, child, path + "." + name);
+        }
+    };
+    walk(walk, module, moduleName);
+
+    const fs::path base = OutputBase(modulePath.string());
+    const std::string compiled = base.string() + (kind == TModuleFileKind::Form ? ".fmx" : ".mmx");
+    const std::string listing = base.string() + ".err";
+    std::error_code ec;
+    if (!errors.empty()) {
+        std::string text =
+            "Compiling " + moduleName + " (" + modulePath.filename().string() + ")\n";
+        for (const std::string& e : errors)
+            text += e + "\n";
+        text += std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors") + "; " +
+                fs::path(compiled).filename().string() + " not written\n";
+        fs::remove(compiled, ec);
+        return WriteFileAtomic(listing, text) ? D2FS_GENERATION_FAILED : D2FS_FAILED;
+    }
+    const std::string text = "Quillet compiled module\nModule=" + moduleName +
+                             "\nSource=" + modulePath.filename().string() + "\n";
+    if (!WriteFileAtomic(compiled, text))
+        return D2FS_FAILED;
+    fs::remove(listing, ec);
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::Attach(d2fob module, const char* name, d2fob* attached) {
+    static const TPropId kLibraryLocation = Prop("Library Location");
+    static const TPropId kLibrarySource = Prop("Library Source");
+    const auto it = modules_.find(module);
+    if (it == modules_.end() || it->second.kind == TModuleFileKind::ObjectLibrary)
+        return D2FS_WRONG_OBJECT;
+    if (!name || !*name || !attached)
+        return D2FS_BAD_ARGUMENT;
+    const fs::path dir = fs::path(it->second.path).parent_path();
+    if (!FindModuleFile(dir, name, TModuleFileKind::Library))
+        return D2FS_MISSING_LIBRARY_MODULE;
+    fs::path location = name;
+    if (Upper(location.extension().string()) == ".PLL")
+        location.replace_extension();
+    const std::string libName = Upper(location.filename().string());
+    if (FindChild(module, TObjectType::AttachedLibrary, libName))
+        return D2FS_OBJECT_NOT_UNIQUE;
+    THandle created = 0;
+    const TStatus status = model_.Create(module, libName, TObjectType::AttachedLibrary, &created);
+    if (status != TStatus::Success)
+        return ToD2fStatus(status);
+    model_.SetText(created, kLibraryLocation, location.string());
+    if (const auto file = ValueFromName(::Property(kLibrarySource), "File"))
+        model_.SetNumber(created, kLibrarySource, *file);
+    *attached = created;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::QueryType(d2fob object, d2fotyp* type) {
+    if (!type)
+        return D2FS_BAD_ARGUMENT;
+    if (IsCoord(object)) {
+        *type = static_cast<d2fotyp>(generation_.TypeNumber(TObjectType::Coordinate));
+        return D2FS_SUCCESS;
+    }
+    TObjectType modelType = TObjectType::Any;
+    const TStatus status = model_.QueryType(object, &modelType);
+    if (status != TStatus::Success)
+        return ToD2fStatus(status);
+    *type = static_cast<d2fotyp>(generation_.TypeNumber(modelType));
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::Property(THandle object, d2fprop prop, TPropType wanted, TPropId* id) {
+    d2fotyp type = 0;
+    if (const d2fstatus s = QueryType(object, &type); s != D2FS_SUCCESS)
+        return s;
+    const std::optional<TPropId> found = generation_.PropOf(prop);
+    // Every object answers its owner and its next sibling, listed for its type or not.
+    const bool navigation = found && ::Property(*found).kind == TPropKind::Navigation &&
+                            ::Property(*found).navigation != TNavigation::None;
+    if (!found || (!navigation && !generation_.HasProperty(type, prop)))
+        return D2FS_NO_SUCH_PROPERTY;
+    if (::Property(*found).type != wanted)
+        return D2FS_TYPE_MISMATCH;
+    *id = *found;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::HasProp(d2fob object, d2fprop prop) {
+    d2fotyp type = 0;
+    if (const d2fstatus s = QueryType(object, &type); s != D2FS_SUCCESS)
+        return s;
+    return generation_.HasProperty(type, prop) && generation_.PropOf(prop) ? D2FS_YES : D2FS_NO;
+}
+
+d2fstatus TD2fSession::GetBool(d2fob object, d2fprop prop, d2fbool* value) {
+    TPropId id = 0;
+    if (const d2fstatus s = Property(object, prop, TPropType::Boolean, &id); s != D2FS_SUCCESS)
+        return s;
+    if (const auto it = coords_.find(object); it != coords_.end()) {
+        *value = it->second.defaultFontScaling;
+        return D2FS_SUCCESS;
+    }
+    bool b = false;
+    const TStatus status = model_.GetBool(object, id, &b);
+    *value = b;
+    return ToD2fStatus(status);
+}
+
+d2fstatus TD2fSession::GetNumber(d2fob object, d2fprop prop, int32_t* value) {
+    TPropId id = 0;
+    if (const d2fstatus s = Property(object, prop, TPropType::Number, &id); s != D2FS_SUCCESS)
+        return s;
+    if (const auto it = coords_.find(object); it != coords_.end()) {
+        const TCoordSettings& c = it->second;
+        const std::string_view name = ::Property(id).name;
+        *value = name == "Coordinate System"      ? c.system
+                 : name == "Real Unit"            ? c.realUnit
+                 : name == "Character Cell Width" ? c.cellWidth
+                                                  : c.cellHeight;
+        return D2FS_SUCCESS;
+    }
+    return ToD2fStatus(model_.GetNumber(object, id, value));
+}
+
+d2fstatus TD2fSession::GetText(d2fob object, d2fprop prop, char** value) {
+    TPropId id = 0;
+    if (const d2fstatus s = Property(object, prop, TPropType::Text, &id); s != D2FS_SUCCESS)
+        return s;
+    std::string text;
+    const TStatus status = model_.GetText(object, id, &text);
+    if (status == TStatus::Success)
+        *value = HandOut(std::move(text));
+    return ToD2fStatus(status);
+}
+
+d2fstatus TD2fSession::GetObject(d2fob object, d2fprop prop, d2fob* value) {
+    TPropId id = 0;
+    if (const d2fstatus s = Property(object, prop, TPropType::Object, &id); s != D2FS_SUCCESS)
+        return s;
+    if (IsCoord(object))
+        return D2FS_SUCCESS;  // a free-standing object: no owner, no next
+    THandle target = 0;
+    const TStatus status = model_.GetObject(object, id, &target);
+    *value = target;
+    return ToD2fStatus(status);
+}
+
+d2fstatus TD2fSession::SetBool(d2fob object, d2fprop prop, bool value) {
+    TPropId id = 0;
+    if (const d2fstatus s = Property(object, prop, TPropType::Boolean, &id); s != D2FS_SUCCESS)
+        return s;
+    if (const auto it = coords_.find(object); it != coords_.end()) {
+        it->second.defaultFontScaling = value;
+        return D2FS_SUCCESS;
+    }
+    return ToD2fStatus(model_.SetBool(object, id, value));
+}
+
+d2fstatus TD2fSession::SetNumber(d2fob object, d2fprop prop, int32_t value) {
+    TPropId id = 0;
+    if (const d2fstatus s = Property(object, prop, TPropType::Number, &id); s != D2FS_SUCCESS)
+        return s;
+    const TPropertyDef& def = ::Property(id);
+    if (!def.values.empty() && ValueName(def, value).empty())
+        return D2FS_VALUE_OUT_OF_RANGE;
+    if (const auto it = coords_.find(object); it != coords_.end()) {
+        TCoordSettings& c = it->second;
+        const std::string_view name = def.name;
+        (name == "Coordinate System"      ? c.system
+         : name == "Real Unit"            ? c.realUnit
+         : name == "Character Cell Width" ? c.cellWidth
+                                          : c.cellHeight) = value;
+        return D2FS_SUCCESS;
+    }
+    return ToD2fStatus(model_.SetNumber(object, id, value));
+}
+
+d2fstatus TD2fSession::SetText(d2fob object, d2fprop prop, const char* value) {
+    static const TPropId kName = Prop("Name");
+    static const TPropId kOwner = Prop("Owner");
+    if (!value)
+        return D2FS_BAD_ARGUMENT;
+    TPropId id = 0;
+    if (const d2fstatus s = Property(object, prop, TPropType::Text, &id); s != D2FS_SUCCESS)
+        return s;
+    if (id == kName) {
+        // A new name must not be taken by a sibling of the same type.
+        if (!*value)
+            return D2FS_BAD_ARGUMENT;
+        THandle owner = 0;
+        TObjectType type = TObjectType::Any;
+        model_.QueryType(object, &type);
+        if (model_.GetObject(object, kOwner, &owner) == TStatus::Success && owner != 0) {
+            const THandle same = FindChild(owner, type, value);
+            if (same != 0 && same != object)
+                return D2FS_OBJECT_NOT_UNIQUE;
+        }
+    }
+    return ToD2fStatus(model_.SetText(object, id, value));
+}
+
+d2fstatus TD2fSession::Destroy(d2fob object) {
+    if (coords_.erase(object))
+        return D2FS_SUCCESS;
+    if (modules_.count(object)) {
+        modules_.erase(object);
+        return ToD2fStatus(model_.CloseModule(object));
+    }
+    if (!model_.IsValid(object))
+        return D2FS_WRONG_OBJECT;
+    return ToD2fStatus(model_.Destroy(object));
+}
+
+d2fstatus TD2fSession::Copy(d2fob owner, d2fob object, const char* name, bool replicate,
+                            d2fob* copy) {
+    if (!copy)
+        return D2FS_BAD_ARGUMENT;
+    if (!model_.IsValid(owner) || !model_.IsValid(object) || modules_.count(object))
+        return D2FS_WRONG_OBJECT;
+    std::string newName = name ? name : "";
+    if (newName.empty())
+        model_.GetName(object, &newName);
+    TObjectType type = TObjectType::Any;
+    model_.QueryType(object, &type);
+    if (FindChild(owner, type, newName))
+        return D2FS_OBJECT_NOT_UNIQUE;
+    THandle created = 0;
+    const TStatus status = model_.Duplicate(owner, object, newName, &created);
+    if (status != TStatus::Success)
+        return ToD2fStatus(status);
+    if (replicate) {
+        if (const d2fstatus s = SubClass(created, object, false); s != D2FS_SUCCESS) {
+            model_.Destroy(created);
+            return s;
+        }
+    }
+    *copy = created;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::SubClass(d2fob object, d2fob parent, bool keepPath) {
+    static const TPropId kParentFilename = Prop("Parent Filename");
+    static const TPropId kParentModule = Prop("Parent Module");
+    static const TPropId kParentModuleType = Prop("Parent Module Type");
+    static const TPropId kParentName = Prop("Parent Name");
+    static const TPropId kParentType = Prop("Parent Type");
+    if (!model_.IsValid(object) || !model_.IsValid(parent) || modules_.count(object) ||
+        modules_.count(parent))
+        return D2FS_WRONG_OBJECT;
+    if (object == parent)
+        return D2FS_BAD_ARGUMENT;
+    TObjectType type = TObjectType::Any, parentType = TObjectType::Any;
+    model_.QueryType(object, &type);
+    model_.QueryType(parent, &parentType);
+    if (type != parentType)
+        return D2FS_BAD_TYPE;
+    const THandle module = ModuleOf(object);
+    const THandle parentModule = ModuleOf(parent);
+    if (!module || !parentModule)
+        return D2FS_WRONG_OBJECT;
+
+    std::string parentName, parentModuleName;
+    model_.GetName(parent, &parentName);
+    model_.GetName(parentModule, &parentModuleName);
+    TObjectType parentModuleType = TObjectType::Any;
+    model_.QueryType(parentModule, &parentModuleType);
+    // The attributes the converter writes for a subclassed object; the parent's file only
+    // when it is another module, with its folder when the path is kept.
+    if (parentModule != module) {
+        const fs::path file = modules_.at(parentModule).path;
+        const std::string forms = FormsFileName(file);
+        const std::string written =
+            keepPath ? (fs::absolute(file).parent_path() / forms).string() : forms;
+        if (const TStatus s = model_.SetText(object, kParentFilename, written);
+            s != TStatus::Success)
+            return ToD2fStatus(s);
+    }
+    model_.SetText(object, kParentModule, parentModuleName);
+    model_.SetNumber(object, kParentModuleType, generation_.TypeNumber(parentModuleType));
+    model_.SetText(object, kParentName, parentName);
+    model_.SetNumber(object, kParentType, generation_.TypeNumber(parentType));
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::Create(d2fob owner, const char* name, d2fotyp type, d2fob* object) {
+    if (!object)
+        return D2FS_BAD_ARGUMENT;
+    if (!model_.IsValid(owner))
+        return D2FS_WRONG_OBJECT;
+    const std::optional<TObjectType> modelType = generation_.TypeOf(type);
+    if (!modelType || *modelType == TObjectType::Any || IsModuleType(*modelType))
+        return D2FS_BAD_TYPE;
+    if (!name || !*name)
+        return D2FS_BAD_ARGUMENT;
+    if (FindChild(owner, *modelType, name))
+        return D2FS_OBJECT_NOT_UNIQUE;
+    THandle created = 0;
+    const TStatus status = model_.Create(owner, name, *modelType, &created);
+    if (status != TStatus::Success)
+        return ToD2fStatus(status);
+    *object = created;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::Find(d2fob owner, const char* name, d2fotyp type, d2fob* object) {
+    if (!object)
+        return D2FS_BAD_ARGUMENT;
+    if (!model_.IsValid(owner))
+        return D2FS_WRONG_OBJECT;
+    const std::optional<TObjectType> modelType = generation_.TypeOf(type);
+    if (!modelType)
+        return D2FS_BAD_TYPE;
+    const THandle found = FindChild(owner, *modelType, name ? name : "");
+    if (!found)
+        return D2FS_OBJECT_NOT_FOUND;
+    *object = found;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::FindByPosition(d2fob container, bool wholeLibrary, int32_t position,
+                                      d2fob* object) {
+    if (!object)
+        return D2FS_BAD_ARGUMENT;
+    TObjectType type = TObjectType::Any;
+    if (model_.QueryType(container, &type) != TStatus::Success)
+        return D2FS_WRONG_OBJECT;
+    if (type != (wholeLibrary ? TObjectType::ObjectLibrary : TObjectType::ObjectLibraryTab))
+        return D2FS_WRONG_OBJECT;
+    if (position < 1)
+        return D2FS_INVALID_INDEX;
+    if (!wholeLibrary) {
+        THandle found = 0;
+        if (model_.ObjectAt(container, position, &found) != TStatus::Success || found == 0)
+            return D2FS_INVALID_INDEX;
+        *object = found;
+        return D2FS_SUCCESS;
+    }
+    // The library's objects are those of its tabs, tab by tab; the members of object groups
+    // that follow the tabs are not counted.
+    int32_t left = position;
+    for (int32_t t = 1;; ++t) {
+        THandle tab = 0;
+        if (model_.ObjectAt(container, t, &tab) != TStatus::Success || tab == 0)
+            break;
+        TObjectType tabType = TObjectType::Any;
+        model_.QueryType(tab, &tabType);
+        if (tabType != TObjectType::ObjectLibraryTab)
+            break;
+        for (int32_t i = 1;; ++i) {
+            THandle found = 0;
+            if (model_.ObjectAt(tab, i, &found) != TStatus::Success || found == 0)
+                break;
+            if (--left == 0) {
+                *object = found;
+                return D2FS_SUCCESS;
+            }
+        }
+    }
+    return D2FS_INVALID_INDEX;
+}
+
+d2fstatus TD2fSession::CreateCoord(d2fob* coord) {
+    if (!coord)
+        return D2FS_BAD_ARGUMENT;
+    TCoordSettings settings;
+    const TPropertyDef& system = ::Property(Prop("Coordinate System"));
+    const TPropertyDef& unit = ::Property(Prop("Real Unit"));
+    settings.system = ValueFromName(system, "Real").value_or(0);
+    settings.realUnit = ValueFromName(unit, "Point").value_or(0);
+    settings.cellWidth = 7;
+    settings.cellHeight = 14;
+    const d2fob handle = nextCoord_++;
+    coords_[handle] = settings;
+    *coord = handle;
+    return D2FS_SUCCESS;
+}
+
+d2fstatus TD2fSession::ApplyCoord(d2fob coord, d2fob module) {
+    static const TPropId kCoordInfo = Prop("Coordinate Information");
+    const auto c = coords_.find(coord);
+    const auto m = modules_.find(module);
+    if (c == coords_.end() || m == modules_.end() || m->second.kind != TModuleFileKind::Form)
+        return D2FS_WRONG_OBJECT;
+    THandle target = 0;
+    if (model_.GetObject(module, kCoordInfo, &target) != TStatus::Success || target == 0) {
+        const TStatus s = model_.Create(module, "", TObjectType::Coordinate, &target);
+        if (s != TStatus::Success)
+            return ToD2fStatus(s);
+    }
+    const TCoordSettings& v = c->second;
+    for (const TStatus s :
+         {model_.SetNumber(target, Prop("Coordinate System"), v.system),
+          model_.SetNumber(target, Prop("Real Unit"), v.realUnit),
+          model_.SetBool(target, Prop("Default Font Scaling"), v.defaultFontScaling),
+          model_.SetNumber(target, Prop("Character Cell Width"), v.cellWidth),
+          model_.SetNumber(target, Prop("Character Cell Height"), v.cellHeight)})
+        if (s != TStatus::Success)
+            return ToD2fStatus(s);
+    return D2FS_SUCCESS;
+}

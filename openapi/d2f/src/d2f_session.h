@@ -1,0 +1,87 @@
+#pragma once
+
+// What a d2f context adds to the module model: the kind each module was loaded as, free-standing
+// coordinate systems, the texts handed out and the database connection. The d2f functions
+// translate the generation's numbers into the model and the model's statuses into d2f statuses.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "openapi/d2f.h"
+#include "openapi/generation.h"
+#include "openapi/module_context.h"
+
+enum class TModuleFileKind;
+
+struct TCoordSettings {
+    int32_t system = 0;  // values of the generation's enumerations
+    int32_t realUnit = 0;
+    bool defaultFontScaling = true;
+    int32_t cellWidth = 0;
+    int32_t cellHeight = 0;
+};
+
+class TD2fSession {
+  public:
+    explicit TD2fSession(const TGeneration& generation);
+
+    const TGeneration& Generation() const { return generation_; }
+    TContext& Model() { return model_; }
+
+    char* HandOut(std::string text);
+    d2fstatus Connect(const char* connect);
+    d2fstatus Disconnect();
+    bool IsConnected() const { return connected_; }
+
+    d2fstatus Load(TModuleFileKind kind, const char* file, d2fob* module);
+    d2fstatus Save(TModuleFileKind kind, d2fob module, const char* path);
+    d2fstatus Compile(TModuleFileKind kind, d2fob module);
+    d2fstatus Attach(d2fob module, const char* name, d2fob* attached);
+
+    d2fstatus QueryType(d2fob object, d2fotyp* type);
+    d2fstatus HasProp(d2fob object, d2fprop prop);
+    d2fstatus GetBool(d2fob object, d2fprop prop, d2fbool* value);
+    d2fstatus GetNumber(d2fob object, d2fprop prop, int32_t* value);
+    d2fstatus GetText(d2fob object, d2fprop prop, char** value);
+    d2fstatus GetObject(d2fob object, d2fprop prop, d2fob* value);
+    d2fstatus SetBool(d2fob object, d2fprop prop, bool value);
+    d2fstatus SetNumber(d2fob object, d2fprop prop, int32_t value);
+    d2fstatus SetText(d2fob object, d2fprop prop, const char* value);
+
+    d2fstatus Destroy(d2fob object);
+    d2fstatus Copy(d2fob owner, d2fob object, const char* name, bool replicate, d2fob* copy);
+    d2fstatus SubClass(d2fob object, d2fob parent, bool keepPath);
+    d2fstatus Create(d2fob owner, const char* name, d2fotyp type, d2fob* object);
+    d2fstatus Find(d2fob owner, const char* name, d2fotyp type, d2fob* object);
+    d2fstatus FindByPosition(d2fob container, bool wholeLibrary, int32_t position, d2fob* object);
+
+    d2fstatus CreateCoord(d2fob* coord);
+    d2fstatus ApplyCoord(d2fob coord, d2fob module);
+
+  private:
+    struct TLoaded {
+        TModuleFileKind kind;
+        std::string path;
+    };
+
+    // The model property of a property number that objects of the type have, checked against
+    // the wanted data type; a d2f status otherwise.
+    d2fstatus Property(THandle object, d2fprop prop, TPropType wanted, TPropId* id);
+    bool IsCoord(d2fob handle) const { return coords_.count(handle) > 0; }
+    // The direct child of `owner` of that type whose name matches (letter case ignored), or 0.
+    THandle FindChild(THandle owner, TObjectType type, std::string_view name);
+    // The module object that an object belongs to, or 0.
+    THandle ModuleOf(THandle object);
+
+    const TGeneration& generation_;
+    TContext model_;
+    std::map<THandle, TLoaded> modules_;
+    std::map<d2fob, TCoordSettings> coords_;
+    d2fob nextCoord_;
+    std::string text_;
+    bool connected_ = false;
+};
+
+// The d2f status that tells most about a model status.
+d2fstatus ToD2fStatus(TStatus status);

@@ -1,0 +1,372 @@
+// The sample modules through the qltf10 adapter and frmd2f: loading, reading every property of
+// every object, saving unchanged, and what the wrappers answer at their edges.
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "adapter_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSamples[] = {"orders.fmb",  "customers.fmb", "products.fmb",
+                                "ordmenu.mmb", "stdlib.olb",    "ordlib.pll"};
+
+// The samples copied into a temporary folder, so that saving and compiling touch only copies.
+struct TSampleDir {
+    TSampleDir() {
+        for (const char* name : kSamples)
+            fs::copy_file(fs::path(QLT_SAMPLES) / name, dir.Path() / name);
+    }
+    std::string File(const std::string& name) const { return dir.File(name); }
+    TTempDir dir;
+};
+
+TComPtr<IQltFileObject> Load(TAdapter& api, const std::string& file, int32_t expected = 0) {
+    TComPtr<IQltFileObject> module;
+    int32_t status = -1;
+    EXPECT_EQ(api->LoadFile(file, module.Put(), &status), S_OK);
+    EXPECT_EQ(status, expected) << file;
+    return module;
+}
+
+int32_t Handle(IQltObject* obj) {
+    int32_t handle = 0;
+    obj->GetData(&handle);
+    return handle;
+}
+
+// Visits the object and everything it owns, as the program's walk does.
+void Walk(TAdapter& api, IQltObject* obj, const std::function<void(IQltObject*)>& visit,
+          int depth = 0) {
+    ASSERT_LT(depth, 20);
+    visit(obj);
+    int32_t max = 0;
+    api->GetFPMax(&max);
+    for (int32_t fp = 0; fp <= max; ++fp) {
+        VARIANT_BOOL parsable = 0, has = 0;
+        api->IsFPParsable(fp, &parsable);
+        obj->HasProp(fp, &has);
+        int32_t type = 0;
+        api->GetFPType(fp, &type);
+        if (!parsable || !has || type != qptObject)
+            continue;
+        TComPtr<IQltObject> child;
+        int32_t status = -1;
+        obj->GetObjProp(fp, child.Put(), &status);
+        while (child) {
+            TComPtr<IQltObject> owner;
+            child->GetOwner(owner.Put());
+            if (!owner || Handle(owner.Get()) != Handle(obj))
+                break;  // a reference, not a child
+            Walk(api, child.Get(), visit, depth + 1);
+            TComPtr<IQltObject> next;
+            child->GetNext(next.Put());
+            child = next;
+        }
+    }
+}
+
+TEST(AdapterModules, EverySampleLoadsAndEveryPropertyReads) {
+    TAdapter api;
+    TSampleDir samples;
+    int32_t max = 0;
+    api->GetFPMax(&max);
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        TComPtr<IQltFileObject> module = Load(api, samples.File(name));
+        ASSERT_TRUE(module);
+        int objects = 0;
+        Walk(api, module.Get(), [&](IQltObject* obj) {
+            ++objects;
+            int32_t type = 0;
+            obj->QueryType(&type);
+            for (int32_t fp = 0; fp <= max; ++fp) {
+                VARIANT_BOOL parsable = 0, has = 0;
+                api->IsFPParsable(fp, &parsable);
+                obj->HasProp(fp, &has);
+                if (!parsable || !has)
+                    continue;
+                int32_t propType = 0, status = -1;
+                api->GetFPType(fp, &propType);
+                VARIANT_BOOL b = 0;
+                int32_t n = 0;
+                std::string text;
+                TComPtr<IQltObject> ref;
+                switch (propType) {
+                    case qptBoolean:
+                        obj->GetBoolProp(fp, &b, &status);
+                        break;
+                    case qptNumeric:
+                        obj->GetNumProp(fp, &n, &status);
+                        break;
+                    case qptText:
+                        obj->GetTextProp(fp, &text, &status);
+                        break;
+                    case qptObject:
+                        obj->GetObjProp(fp, ref.Put(), &status);
+                        break;
+                    default:
+                        status = 0;
+                }
+                EXPECT_EQ(status, 0) << "type " << type << " property " << fp;
+            }
+        });
+        EXPECT_GT(objects, 1);
+        module->Close();
+    }
+}
+
+TComPtr<IQltObject> FindIn(IQltObject* owner, int32_t type, const std::string& name) {
+    TComPtr<IQltObject> found;
+    int32_t status = -1;
+    EXPECT_EQ(owner->FindObject(type, name, found.Put(), &status), S_OK);
+    EXPECT_EQ(status, 0) << name;
+    return found;
+}
+
+int32_t TypeOf(IQltObject* obj) {
+    int32_t type = 0;
+    obj->QueryType(&type);
+    return type;
+}
+
+TEST(AdapterModules, UnchangedSaveIsByteIdentical) {
+    TAdapter api;
+    TSampleDir samples;
+    for (const char* name : kSamples) {
+        SCOPED_TRACE(name);
+        const std::string before = ReadFileText(samples.File(name));
+        TComPtr<IQltFileObject> module = Load(api, samples.File(name));
+        ASSERT_TRUE(module);
+        int32_t status = -1;
+        EXPECT_EQ(module->Save(&status), S_OK);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadFileText(samples.File(name)), before);
+        module->Close();
+    }
+}
+
+// The module kind follows the file name: the converter's names too, and an unknown extension
+// is tried as a form.
+TEST(AdapterModules, ModuleKindFollowsTheFileName) {
+    TAdapter api;
+    TSampleDir samples;
+    fs::copy_file(samples.File("orders.fmb"), samples.File("orders_fmb.xml"));
+    fs::copy_file(samples.File("orders.fmb"), samples.File("orders.txt"));
+    fs::copy_file(samples.File("stdlib.olb"), samples.File("STDLIB_OLB.XML"));
+    const struct {
+        const char* file;
+        int32_t status;
+        int32_t type;
+    } kCases[] = {
+        {"orders_fmb.xml", 0, 12}, {"orders.txt", 0, 12},  {"STDLIB_OLB.XML", 0, 25},
+        {"ordmenu.mmb", 0, 22},    {"ordlib.pll", 0, 17},  {"missing.fmb", 32, 0},
+        {"stdlib.olb.txt", 32, 0}, {"ordmenu.fmb", 32, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        TComPtr<IQltFileObject> module = Load(api, samples.File(c.file), c.status);
+        EXPECT_EQ(static_cast<bool>(module), c.type != 0);
+        if (!module)
+            continue;
+        EXPECT_EQ(TypeOf(module.Get()), c.type);
+        module->Close();
+    }
+    // An object library loaded by the converter's name saves as an object library.
+    TComPtr<IQltFileObject> olb = Load(api, samples.File("STDLIB_OLB.XML"));
+    TComPtr<IQltObject> first;
+    int32_t status = -1;
+    olb->FindObjByPos(1, first.Put(), &status);
+    EXPECT_EQ(status, 0);
+    olb->Save(&status);
+    EXPECT_EQ(status, 0);
+    olb->CompileFile(&status);  // nothing to compile in an object library
+    EXPECT_EQ(status, 0);
+    olb->Close();
+}
+
+TEST(AdapterModules, SaveAndCompileByModuleKind) {
+    TAdapter api;
+    TSampleDir samples;
+    int32_t status = -1;
+    ASSERT_EQ(api->Connect("scott/tiger@orcl", &status), S_OK);
+    EXPECT_EQ(status, 0);
+
+    TComPtr<IQltFileObject> menu = Load(api, samples.File("ordmenu.mmb"));
+    TComPtr<IQltObject> mainMenu = FindIn(menu.Get(), 20, "MAIN_MENU");
+    ASSERT_TRUE(mainMenu);
+    mainMenu->SetTextProp(154, "TOP_MENU", &status);
+    EXPECT_EQ(status, 0);
+    menu->Save(&status);  // saved as a menu module: the form function would refuse it
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ReadFileText(samples.File("ordmenu.mmb")).find("<Menu Name=\"TOP_MENU\""),
+              std::string::npos);
+    menu->CompileFile(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(samples.File("ordmenu.mmx")));
+
+    const std::string library = ReadFileText(samples.File("ordlib.pll"));
+    TComPtr<IQltFileObject> pll = Load(api, samples.File("ordlib.pll"));
+    TComPtr<IQltObject> unit;
+    pll->GetObjProp(567, unit.Put(), &status);
+    ASSERT_TRUE(unit);
+    unit->SetTextProp(154, "OTHER_NAME", &status);
+    pll->Save(&status);  // libraries are not saved
+    EXPECT_EQ(status, 0);
+    pll->CompileFile(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFileText(samples.File("ordlib.pll")), library);
+
+    TComPtr<IQltFileObject> form = Load(api, samples.File("customers.fmb"));
+    form->CompileFile(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(samples.File("customers.fmx")));
+    api->Disconnect(&status);
+    EXPECT_EQ(status, 0);
+    form->CompileFile(&status);
+    EXPECT_EQ(status, 13);
+}
+
+TEST(AdapterModules, WrapperEdges) {
+    TAdapter api;
+    TSampleDir samples;
+    TComPtr<IQltFileObject> form = Load(api, samples.File("products.fmb"));
+    ASSERT_TRUE(form);
+    int32_t status = -1;
+    TComPtr<IQltObject> found;
+
+    // Not an object library: answers 1 without asking the Open API.
+    EXPECT_EQ(form->FindObjByPos(1, found.Put(), &status), S_OK);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(found);
+
+    for (int32_t fp : {0, 154, 296, 573}) {
+        EXPECT_EQ(form->SetObjProp(fp, form.Get(), &status), S_OK);
+        EXPECT_EQ(status, 1);
+    }
+
+    TComPtr<IQltObject> block = FindIn(form.Get(), 3, "PROD");
+    TComPtr<IQltObject> item = FindIn(block.Get(), 15, "PRICE");
+    std::string name;
+    item->GetName(&name);
+    EXPECT_EQ(name, "PRICE");
+    VARIANT_BOOL b = VARIANT_FALSE;
+    item->HasProp(288, &b);  // prompt
+    EXPECT_EQ(b, VARIANT_TRUE);
+    item->HasProp(9, &b);  // alert message
+    EXPECT_EQ(b, VARIANT_FALSE);
+
+    // Each call makes a new wrapper; the handle tells that they are the same object.
+    TComPtr<IQltObject> next1, next2;
+    item->GetNext(next1.Put());
+    item->GetNext(next2.Put());
+    ASSERT_TRUE(next1 && next2);
+    EXPECT_NE(next1.Get(), next2.Get());
+    EXPECT_EQ(Handle(next1.Get()), Handle(next2.Get()));
+
+    // The last window has no next one: success and no object.
+    TComPtr<IQltObject> window = FindIn(form.Get(), 41, "WIN_PROD");
+    TComPtr<IQltObject> none;
+    EXPECT_EQ(window->GetObjProp(159, none.Put(), &status), S_OK);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(none);
+    window->IsObjectType(qotWindow, &b);
+    EXPECT_EQ(b, VARIANT_TRUE);
+    for (QltObjectType ot : {qotNull, qotCanvas, static_cast<QltObjectType>(2),
+                             static_cast<QltObjectType>(41), static_cast<QltObjectType>(-1)}) {
+        window->IsObjectType(ot, &b);
+        EXPECT_EQ(b, VARIANT_FALSE) << ot;
+    }
+
+    TComPtr<IQltObject> group = FindIn(form.Get(), 23, "CALENDAR");
+    TComPtr<IQltObject> child = FindIn(group.Get(), 24, "CALENDAR_SHOW");
+    child->CanSubClass(&b);
+    EXPECT_EQ(b, VARIANT_FALSE);
+    item->CanSubClass(&b);
+    EXPECT_EQ(b, VARIANT_TRUE);
+
+    // Deleting twice: the second call does nothing and answers 0.
+    EXPECT_EQ(item->Delete(&status), S_OK);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Handle(item.Get()), 0);
+    EXPECT_EQ(item->Delete(&status), S_OK);
+    EXPECT_EQ(status, 0);
+
+    // Copies need their owner: duplicate answers a status for it, the others fail with a
+    // message.
+    TComPtr<IQltObject> copy;
+    EXPECT_EQ(window->Duplicate(nullptr, "W2", copy.Put(), &status), S_OK);
+    EXPECT_EQ(status, 6);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(Failed(window->Replicate(nullptr, "W2", copy.Put(), &status)));
+    EXPECT_FALSE(TakeErrorMessage().empty());
+    EXPECT_TRUE(Failed(window->SubClass(nullptr, VARIANT_FALSE, &status)));
+    EXPECT_FALSE(TakeErrorMessage().empty());
+    form->Close();
+}
+
+TEST(AdapterModules, DataSourceColumnsAreNamedByTheirColumn) {
+    TAdapter api;
+    TSampleDir samples;
+    TComPtr<IQltFileObject> form = Load(api, samples.File("orders.fmb"));
+    TComPtr<IQltObject> block = FindIn(form.Get(), 3, "ORD");
+    TComPtr<IQltObject> column = FindIn(block.Get(), 9, "ORDER_DATE");
+    ASSERT_TRUE(column);
+    std::string name;
+    column->GetName(&name);
+    EXPECT_EQ(name, "ORDER_DATE");
+    form->Close();
+}
+
+TEST(AdapterModules, ObjectLibraryTabsAndCoordinateSystems) {
+    TAdapter api;
+    TSampleDir samples;
+    TComPtr<IQltFileObject> olb = Load(api, samples.File("stdlib.olb"));
+    TComPtr<IQltObject> tab;
+    olb->GetFirstOlt(tab.Put());
+    ASSERT_TRUE(tab);
+    VARIANT_BOOL b = VARIANT_FALSE;
+    tab->IsObjectType(qotObjLibTab, &b);
+    EXPECT_EQ(b, VARIANT_TRUE);
+    std::vector<std::string> names;
+    for (int32_t pos = 1;; ++pos) {
+        TComPtr<IQltObject> obj;
+        int32_t status = -1;
+        tab->FindObjByPos(pos, obj.Put(), &status);
+        if (status != 0 || !obj)
+            break;
+        std::string name;
+        obj->GetName(&name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ALERT_STOP", "ALERT_ASK"}));
+
+    TComPtr<IQltFileObject> form = Load(api, samples.File("customers.fmb"));
+    TComPtr<IQltObject> coord;
+    int32_t status = -1;
+    ASSERT_EQ(api->CreateCoordSys(0, 0, VARIANT_FALSE, 9, 19, coord.Put(), &status), S_OK);
+    ASSERT_TRUE(coord);
+    EXPECT_EQ(form->SetCoordSystem(coord.Get(), &status), S_OK);
+    EXPECT_EQ(status, 0);
+    form->Save(&status);
+    const std::string text = ReadFileText(samples.File("customers.fmb"));
+    EXPECT_NE(text.find("CharacterCellWidth=\"9\""), std::string::npos);
+    EXPECT_NE(text.find("CharacterCellHeight=\"19\""), std::string::npos);
+    EXPECT_NE(text.find("DefaultFontScaling=\"false\""), std::string::npos);
+
+    TComPtr<IQltFileObject> attached;
+    EXPECT_EQ(form->AttachLibrary("ordlib", attached.Put(), &status), S_OK);
+    EXPECT_EQ(status, 25);  // customers has ORDLIB already
+    EXPECT_FALSE(attached);
+    TComPtr<IQltFileObject> products = Load(api, samples.File("products.fmb"));
+    EXPECT_EQ(products->AttachLibrary("ordlib", attached.Put(), &status), S_OK);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(attached);
+    attached->Save(&status);  // an attached library has nothing of its own to save
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// The object operations of frmd2f on the sample modules, with the saved XML checked.
+
+#include <algorithm>
+
+#include "d2f_fixture.h"
+
+namespace {
+
+using namespace d2f10;
+
+// The lines of `text` that contain `part`.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(TD2fTest, UnchangedSaveWritesTheSameBytes) {
+    for (const char* name : {"orders.fmb", "customers.fmb", "products.fmb"}) {
+        const std::string before = Text(name);
+        const d2fob module = LoadForm(name);
+        Save(module, name);
+        EXPECT_EQ(Text(name), before) << name;
+    }
+    const std::string olb = Text("stdlib.olb");
+    EXPECT_EQ(d2folbsv_Save(ctx_, LoadLibrary("stdlib.olb"), nullptr), D2FS_SUCCESS);
+    EXPECT_EQ(Text("stdlib.olb"), olb);
+}
+
+TEST_F(TD2fTest, LoadFailures) {
+    WriteFileText(File("binary.fmb"), std::string("\x00\x01\x02\x03 not xml", 12));
+    const struct {
+        const char* name;
+        std::string file;
+        d2fstatus status;
+    } kCases[] = {
+        {"missing file", File("missing.fmb"), D2FS_FILE_NOT_FOUND},
+        {"binary module", File("binary.fmb"), D2FS_INVALID_DATA},
+        {"menu loaded as a form", File("ordmenu.mmb"), D2FS_INVALID_DATA},
+        {"empty name", "", D2FS_BAD_ARGUMENT},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        d2fob module = 99;
+        EXPECT_EQ(d2ffmdld_Load(ctx_, &module, c.file.c_str()), c.status);
+        EXPECT_EQ(module, 0u);
+    }
+    d2fob module = 0;
+    EXPECT_EQ(d2ffmdld_Load(ctx_ + 1000, &module, File("orders.fmb").c_str()), D2FS_BAD_CONTEXT);
+}
+
+TEST_F(TD2fTest, CreateAddsAnObjectAndRefusesATakenName) {
+    const d2fob form = LoadForm("orders.fmb");
+    d2fob alert = 0;
+    ASSERT_EQ(d2fobcr_Create(ctx_, form, &alert, "ALERT_SAVED", kAlert), D2FS_SUCCESS);
+    ASSERT_EQ(d2fobst_SetTextProp(ctx_, alert, kAlertMessage, "Order saved."), D2FS_SUCCESS);
+
+    const struct {
+        const char* name;
+        d2fob owner;
+        const char* objectName;
+        d2fotyp type;
+        d2fstatus status;
+    } kFailures[] = {
+        {"taken name", form, "ALERT_NO_LINES", kAlert, D2FS_OBJECT_NOT_UNIQUE},
+        {"taken name in other case", form, "alert_no_lines", kAlert, D2FS_OBJECT_NOT_UNIQUE},
+        {"empty name", form, "", kAlert, D2FS_BAD_ARGUMENT},
+        {"unknown owner", 123456, "X", kAlert, D2FS_WRONG_OBJECT},
+        {"unknown type", form, "X", 42, D2FS_BAD_TYPE},
+        {"module type", form, "X", kForm, D2FS_BAD_TYPE},
+    };
+    for (const auto& c : kFailures) {
+        SCOPED_TRACE(c.name);
+        d2fob created = 77;
+        EXPECT_EQ(d2fobcr_Create(ctx_, c.owner, &created, c.objectName, c.type), c.status);
+        EXPECT_EQ(created, 0u);
+    }
+    Save(form, "orders.fmb");
+    const std::string text = Text("orders.fmb");
+    ASSERT_EQ(LinesWith(text, "ALERT_SAVED").size(), 1u);
+    EXPECT_NE(LinesWith(text, "ALERT_SAVED")[0].find("AlertMessage=\"Order saved.\""),
+              std::string::npos);
+    // Alerts stay together, the new one after the others.
+    EXPECT_LT(text.find("ALERT_ASK"), text.find("ALERT_SAVED"));
+    EXPECT_LT(text.find("ALERT_SAVED"), text.find("<AttachedLibrary"));
+    EXPECT_EQ(LinesWith(text, "Name=\"ALERT_NO_LINES\"").size(), 1u);
+}
+
+TEST_F(TD2fTest, DestroyRemovesTheObjectWithWhatItOwns) {
+    const d2fob form = LoadForm("orders.fmb");
+    const d2fob block = Find(form, "LINES", kBlock);
+    const d2fob item = Find(block, "QUANTITY", kItem);
+    ASSERT_EQ(d2fobde_Destroy(ctx_, block), D2FS_SUCCESS);
+    d2fotyp type = 0;
+    EXPECT_EQ(d2fobqt_QueryType(ctx_, block, &type), D2FS_WRONG_OBJECT);
+    EXPECT_EQ(d2fobqt_QueryType(ctx_, item, &type), D2FS_WRONG_OBJECT);
+    EXPECT_EQ(d2fobde_Destroy(ctx_, block), D2FS_WRONG_OBJECT);
+    EXPECT_EQ(GetText(item, kName), "<status " + std::to_string(D2FS_WRONG_OBJECT) + ">");
+    d2fob found = 0;
+    EXPECT_EQ(d2fobfo_FindObj(ctx_, form, "LINES", kBlock, &found), D2FS_OBJECT_NOT_FOUND);
+    Save(form, "orders.fmb");
+    const std::string text = Text("orders.fmb");
+    EXPECT_TRUE(LinesWith(text, "Name=\"LINES\"").empty());
+    EXPECT_TRUE(LinesWith(text, "Name=\"QUANTITY\"").empty());
+    EXPECT_TRUE(LinesWith(text, "KEY-DELREC").empty());
+    EXPECT_EQ(LinesWith(text, "<Block Name=\"ORD\"").size(), 1u);
+}
+
+TEST_F(TD2fTest, DuplicateCopiesUnderANewOwnerWithoutALinkToTheSource) {
+    const d2fob orders = LoadForm("orders.fmb");
+    const d2fob customers = LoadForm("customers.fmb");
+    const d2fob source = Find(orders, "ALERT_NO_LINES", kAlert);
+    d2fob copy = 0;
+    ASSERT_EQ(d2fobdu_Duplicate(ctx_, customers, source, &copy, "ALERT_EMPTY"), D2FS_SUCCESS);
+    EXPECT_EQ(GetText(copy, kName), "ALERT_EMPTY");
+    EXPECT_EQ(GetText(copy, kAlertMessage), GetText(source, kAlertMessage));
+    d2fob again = 5;
+    EXPECT_EQ(d2fobdu_Duplicate(ctx_, customers, source, &again, "ALERT_EMPTY"),
+              D2FS_OBJECT_NOT_UNIQUE);
+    EXPECT_EQ(again, 0u);
+    EXPECT_EQ(d2fobdu_Duplicate(ctx_, customers, 999999, &again, "X"), D2FS_WRONG_OBJECT);
+    Save(customers, "customers.fmb");
+    const auto lines = LinesWith(Text("customers.fmb"), "ALERT_EMPTY");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("This order has no lines yet."), std::string::npos);
+    EXPECT_EQ(lines[0].find("Parent"), std::string::npos);
+    EXPECT_EQ(lines[0].back(), '\r');  // the CR LF file keeps its line ends
+}
+
+TEST_F(TD2fTest, ReplicateRecordsTheSourceAsParent) {
+    const d2fob orders = LoadForm("orders.fmb");
+    const d2fob customers = LoadForm("customers.fmb");
+    const d2fob source = Find(orders, "VA_CANCELLED", kVisAttr);
+    d2fob copy = 0;
+    ASSERT_EQ(d2fobre_Replicate(ctx_, customers, source, &copy, ""), D2FS_SUCCESS);
+    EXPECT_EQ(GetText(copy, kName), "VA_CANCELLED");
+    Save(customers, "customers.fmb");
+    const auto lines = LinesWith(Text("customers.fmb"), "VA_CANCELLED");
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* attribute :
+         {"ParentFilename=\"orders.fmb\"", "ParentModule=\"ORDERS\"", "ParentModuleType=\"12\"",
+          "ParentName=\"VA_CANCELLED\"", "ParentType=\"39\"", "FontStyle=\"Italic\""})
+        EXPECT_NE(lines[0].find(attribute), std::string::npos) << attribute;
+}
+
+TEST_F(TD2fTest, SubClassWritesTheParentAttributes) {
+    const d2fob products = LoadForm("products.fmb");
+    const d2fob library = LoadLibrary("stdlib.olb");
+    const d2fob tab = Find(library, "STD_ITEMS", kObjLibTab);
+    const d2fob button = Find(tab, "STD_BUTTON", kItem);
+    const d2fob block = Find(products, "PROD", kBlock);
+    const d2fob price = Find(block, "PRICE", kItem);
+    const d2fob description = Find(block, "DESCRIPTION", kItem);
+
+    EXPECT_EQ(d2fobsc_SubClass(ctx_, price, button, 0), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobsc_SubClass(ctx_, description, button, 1), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobsc_SubClass(ctx_, price, Find(library, "STD_ALERTS", kObjLibTab), 0),
+              D2FS_BAD_TYPE);
+    EXPECT_EQ(d2fobsc_SubClass(ctx_, price, price, 0), D2FS_BAD_ARGUMENT);
+    EXPECT_EQ(d2fobsc_SubClass(ctx_, price, 424242, 0), D2FS_WRONG_OBJECT);
+    Save(products, "products.fmb");
+    const std::string text = Text("products.fmb");
+    const auto priceLine = LinesWith(text, "Name=\"PRICE\"");
+    ASSERT_EQ(priceLine.size(), 1u);
+    for (const char* attribute :
+         {"ParentFilename=\"stdlib.olb\"", "ParentModule=\"STDLIB\"", "ParentModuleType=\"25\"",
+          "ParentName=\"STD_BUTTON\"", "ParentType=\"15\""})
+        EXPECT_NE(priceLine[0].find(attribute), std::string::npos) << attribute;
+    const auto descriptionLine = LinesWith(text, "Name=\"DESCRIPTION\"");
+    ASSERT_EQ(descriptionLine.size(), 1u);
+    EXPECT_NE(descriptionLine[0].find("ParentFilename=\"" + File("stdlib.olb") + "\""),
+              std::string::npos);
+}
+
+TEST_F(TD2fTest, FindsObjectsByNameAndByPosition) {
+    const d2fob library = LoadLibrary("stdlib.olb");
+    const d2fob form = LoadForm("orders.fmb");
+    d2fob found = 0;
+    EXPECT_EQ(d2fobfo_FindObj(ctx_, form, "ord", kBlock, &found), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobfo_FindObj(ctx_, form, "ORD", kItem, &found), D2FS_OBJECT_NOT_FOUND);
+    EXPECT_EQ(d2fobfo_FindObj(ctx_, form, "ORDER_NO", kItem, &found), D2FS_OBJECT_NOT_FOUND);
+
+    // Positions run across the tabs in order: 2 alerts, 2 items, 2 visuals, 1 object group.
+    const struct {
+        int32_t position;
+        d2fstatus status;
+        const char* name;
+    } kLibrary[] = {{1, D2FS_SUCCESS, "ALERT_STOP"}, {3, D2FS_SUCCESS, "STD_BUTTON"},
+                    {7, D2FS_SUCCESS, "CALENDAR"},   {8, D2FS_INVALID_INDEX, ""},
+                    {0, D2FS_INVALID_INDEX, ""},     {-1, D2FS_INVALID_INDEX, ""}};
+    for (const auto& c : kLibrary) {
+        SCOPED_TRACE(c.position);
+        found = 0;
+        EXPECT_EQ(d2folbf2_Findobjbypos(ctx_, library, c.position, &found), c.status);
+        if (c.status == D2FS_SUCCESS) {
+            EXPECT_EQ(GetText(found, kName), c.name);
+        }
+    }
+    const d2fob tab = Find(library, "STD_VISUALS", kObjLibTab);
+    EXPECT_EQ(d2foltf2_Findobjbypos(ctx_, tab, 2, &found), D2FS_SUCCESS);
+    EXPECT_EQ(GetText(found, kName), "PC_READ_ONLY");
+    EXPECT_EQ(d2foltf2_Findobjbypos(ctx_, tab, 3, &found), D2FS_INVALID_INDEX);
+    EXPECT_EQ(d2foltf2_Findobjbypos(ctx_, library, 1, &found), D2FS_WRONG_OBJECT);
+    EXPECT_EQ(d2folbf2_Findobjbypos(ctx_, form, 1, &found), D2FS_WRONG_OBJECT);
+}
+
+TEST_F(TD2fTest, AttachesLibrariesByNameOrPath) {
+    std::filesystem::create_directories(dir_.Path() / "lib");
+    WriteFileText(File("lib/util.pll"), ReadFileText(File("ordlib.pll")));
+    const d2fob products = LoadForm("products.fmb");
+    d2fob attached = 0;
+    EXPECT_EQ(d2falbat_Attach(ctx_, products, &attached, "ordlib"), D2FS_SUCCESS);
+    EXPECT_NE(attached, 0u);
+    EXPECT_EQ(d2falbat_Attach(ctx_, products, &attached, File("lib/util.pll").c_str()),
+              D2FS_SUCCESS);
+    EXPECT_EQ(d2falbat_Attach(ctx_, products, &attached, "ORDLIB"), D2FS_OBJECT_NOT_UNIQUE);
+    EXPECT_EQ(d2falbat_Attach(ctx_, products, &attached, "nolib"), D2FS_MISSING_LIBRARY_MODULE);
+    EXPECT_EQ(attached, 0u);
+    Save(products, "products.fmb");
+    const std::string text = Text("products.fmb");
+    const auto lines = LinesWith(text, "<AttachedLibrary");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Name=\"ORDLIB\""), std::string::npos);
+    EXPECT_NE(lines[0].find("LibraryLocation=\"ordlib\""), std::string::npos);
+    EXPECT_NE(lines[1].find("LibraryLocation=\"" + File("lib/util") + "\""), std::string::npos);
+    EXPECT_LT(text.find("<Coordinate"), text.find("<AttachedLibrary"));
+    EXPECT_LT(text.find("<AttachedLibrary"), text.find("<Block"));
+}
+
+TEST_F(TD2fTest, CoordinateSystemsApplyToAForm) {
+    const d2fob form = LoadForm("customers.fmb");
+    d2fob coord = 0;
+    ASSERT_EQ(d2fcrdcr_Create(ctx_, &coord), D2FS_SUCCESS);
+    d2fotyp type = 0;
+    EXPECT_EQ(d2fobqt_QueryType(ctx_, coord, &type), D2FS_SUCCESS);
+    EXPECT_EQ(type, kCoord);
+    int32_t pixel = -1;
+    for (int32_t v = 0; v < 10; ++v) {
+        char* name = nullptr;
+        if (d2fprgvn_GetValueName(ctx_, kRealUnit, v, &name) == D2FS_SUCCESS &&
+            std::string(name) == "Pixel")
+            pixel = v;
+    }
+    ASSERT_GE(pixel, 0);
+    EXPECT_EQ(d2fobsn_SetNumProp(ctx_, coord, kRealUnit, pixel), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobsn_SetNumProp(ctx_, coord, kCellWidth, 8), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobsn_SetNumProp(ctx_, coord, kCellHeight, 16), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobsb_SetBoolProp(ctx_, coord, kFontScaling, 0), D2FS_SUCCESS);
+    EXPECT_EQ(d2fcrdap_Apply(ctx_, coord, form), D2FS_SUCCESS);
+    EXPECT_EQ(d2fcrdap_Apply(ctx_, form, form), D2FS_WRONG_OBJECT);
+    Save(form, "customers.fmb");
+    const auto lines = LinesWith(Text("customers.fmb"), "<Coordinate ");
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* attribute :
+         {"CharacterCellWidth=\"8\"", "RealUnit=\"Pixel\"", "DefaultFontScaling=\"false\"",
+          "CharacterCellHeight=\"16\"", "CoordinateSystem=\"Real\""})
+        EXPECT_NE(lines[0].find(attribute), std::string::npos) << attribute;
+    EXPECT_EQ(d2fobde_Destroy(ctx_, coord), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobqt_QueryType(ctx_, coord, &type), D2FS_WRONG_OBJECT);
+}
+
+TEST_F(TD2fTest, ConnectNeedsUserPasswordAndDatabase) {
+    const struct {
+        const char* text;
+        d2fstatus status;
+    } kCases[] = {
+        {"scott/tiger@orcl", D2FS_SUCCESS},
+        {"scott/tiger", D2FS_BAD_DATABASE_CONTEXT},
+        {"scott@orcl", D2FS_BAD_DATABASE_CONTEXT},
+        {"/tiger@orcl", D2FS_BAD_DATABASE_CONTEXT},
+        {"scott/@orcl", D2FS_BAD_DATABASE_CONTEXT},
+        {"scott/tiger@", D2FS_BAD_DATABASE_CONTEXT},
+        {"", D2FS_BAD_DATABASE_CONTEXT},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(d2fctxcn_Connect(ctx_, c.text, nullptr), c.status) << c.text;
+        d2fctxdc_Disconnect(ctx_);
+    }
+    EXPECT_EQ(d2fctxdc_Disconnect(ctx_), D2FS_NOT_CONNECTED);
+    int32_t version = 0;
+    EXPECT_EQ(d2fctxbv_BuilderVersion(ctx_, &version), D2FS_SUCCESS);
+    EXPECT_EQ(version, 90040100);
+}
+
+TEST_F(TD2fTest, CompileWritesTheCompiledModuleOrAnErrorListing) {
+    const d2fob orders = LoadForm("orders.fmb");
+    EXPECT_EQ(d2ffmdcf_CompileFile(ctx_, orders), D2FS_NOT_CONNECTED);
+    ASSERT_EQ(d2fctxcn_Connect(ctx_, "scott/tiger@orcl", nullptr), D2FS_SUCCESS);
+    EXPECT_EQ(d2ffmdcf_CompileFile(ctx_, orders), D2FS_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(File("orders.fmx")));
+    EXPECT_FALSE(std::filesystem::exists(File("orders.err")));
+
+    // A broken trigger, a missing library and a missing parent module: all three are listed.
+    const d2fob block = Find(orders, "ORD", kBlock);
+    const d2fob trigger = Find(block, "PRE-INSERT", kTrigger);
+    ASSERT_EQ(
+        d2fobst_SetTextProp(ctx_, trigger, kTriggerText, "BEGIN\n  message('unclosed);\nEND;"),
+        D2FS_SUCCESS);
+    std::filesystem::remove(File("ordlib.pll"));
+    std::filesystem::remove(File("stdlib.olb"));
+    EXPECT_EQ(d2ffmdcf_CompileFile(ctx_, orders), D2FS_GENERATION_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(File("orders.fmx")));
+    const std::string listing = Text("orders.err");
+    EXPECT_NE(listing.find("ORDERS.ORD.PRE-INSERT (TRIGGER), line 2: quoted text not closed"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("ORDERS.ORDLIB (ATT_LIB): library ordlib not found"), std::string::npos)
+        << listing;
+    EXPECT_NE(
+        listing.find("ORDERS.ORD.ORDER_DATE (ITEM): subclass parent module stdlib.olb not found"),
+        std::string::npos)
+        << listing;
+
+    // The library is found on the search path as well.
+    std::filesystem::create_directories(dir_.Path() / "lib");
+    WriteFileText(File("lib/ordlib.pll"), "x");
+    TScopedEnv path("FORMS_PATH", File("lib"));
+    d2fob menu = 0;
+    ASSERT_EQ(d2fmmdld_Load(ctx_, &menu, File("ordmenu.mmb").c_str()), D2FS_SUCCESS);
+    EXPECT_EQ(d2fmmdcf_CompileFile(ctx_, menu), D2FS_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(File("ordmenu.mmx")));
+    EXPECT_EQ(d2ffmdcf_CompileFile(ctx_, menu), D2FS_WRONG_OBJECT);
+}
+
+TEST_F(TD2fTest, PropertiesOutsideTheTypeListAndOfAnotherType) {
+    const d2fob form = LoadForm("orders.fmb");
+    const d2fob alert = Find(form, "ALERT_NO_LINES", kAlert);
+    EXPECT_EQ(d2fobhp_HasProp(ctx_, alert, kAlertMessage), D2FS_YES);
+    EXPECT_EQ(d2fobhp_HasProp(ctx_, alert, kPrompt), D2FS_NO);
+    char* text = nullptr;
+    EXPECT_EQ(d2fobgt_GetTextProp(ctx_, alert, kPrompt, &text), D2FS_NO_SUCH_PROPERTY);
+    int32_t number = 0;
+    EXPECT_EQ(d2fobgn_GetNumProp(ctx_, alert, kAlertMessage, &number), D2FS_TYPE_MISMATCH);
+    EXPECT_EQ(d2fobst_SetTextProp(ctx_, alert, kName, "ALERT_ASK"), D2FS_OBJECT_NOT_UNIQUE);
+    EXPECT_EQ(d2fobst_SetTextProp(ctx_, alert, kName, "alert_no_lines"), D2FS_SUCCESS);
+    d2fob owner = 0;
+    EXPECT_EQ(d2fobgo_GetObjProp(ctx_, alert, kOwner, &owner), D2FS_SUCCESS);
+    EXPECT_EQ(owner, form);
+}
+
+}  // namespace
