@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/object_list.h"
+#include "core/nv_storage.h"
 #include "operations/element_selection.h"
 #include "operations/op_filter.h"
 #include "operations/operation_base.h"
@@ -48,6 +49,14 @@ class TOperationFindReplace : public TOperationFile {
     void TextProp(TContextBase& ctx, TObj& rec, int32_t propNo, const std::string& value,
                   TContextTreeNodeBase* node) override;
     bool WantProps(TContextBase& ctx, TObj& rec) override;
+
+    // Writes the operation document (.qlo): header, parameters, selection, file source and
+    // filter, in this order. Keys and sections that the file holds besides stay.
+    void SaveTo(TNvStorage& storage);
+    // Reads an operation document. Answers false, reading nothing, when its `Library` is not
+    // the library of the adapter in use; otherwise replaces the settings and the file source,
+    // reloads the selection (creating one when there is none) and appends the filter records.
+    bool LoadFrom(TNvStorage& storage);
 
     // Object commands, run from BeforeExecute, ProcessFile and AfterExecute.
     void PrepareObjectToAdd(TContextBase& ctx);
