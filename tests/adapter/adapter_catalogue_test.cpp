@@ -226,3 +226,46 @@ TEST(AdapterCatalogue, ValidFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and types come from frmd2f at Initialize.
+TEST(AdapterCatalogue, NamesAndTypesFromTheOpenApi) {
+    const struct {
+        int32_t prop;
+        const char* name;
+        int32_t type;
+    } kProps[] = {
+        {154, "Name", qptText},
+        {159, "Next", qptObject},
+        {296, "Owner", qptObject},
+        {9, "Alert Message", qptText},
+        {288, "Prompt", qptText},
+        {106, "Item Type", qptNumeric},
+        {56, "Default Font Scaling", qptBoolean},
+    };
+    TAdapter api;
+    for (const auto& c : kProps) {
+        std::string name;
+        int32_t type = -1;
+        api->GetFPName(c.prop, &name);
+        api->GetFPType(c.prop, &type);
+        EXPECT_EQ(name, c.name) << c.prop;
+        EXPECT_EQ(type, c.type) << c.prop;
+    }
+    std::string text;
+    api->GetFFOName(1, &text);
+    EXPECT_EQ(text, "ALERT");
+    api->GetFFOName(41, &text);
+    EXPECT_EQ(text, "WINDOW");
+    api->GetFPValueName(194, 3, &text);
+    EXPECT_EQ(text, "Point");
+    api->GetFPValueName(10, 2, &text);
+    EXPECT_EQ(text, "Note");
+    api->GetFPValueName(10, 99, &text);
+    EXPECT_EQ(text, "");
+    api->GetFPValueName(154, 0, &text);  // not an enumeration
+    EXPECT_EQ(text, "");
+}
+
+}  // namespace

@@ -347,7 +347,8 @@ TEST(AdapterModules, ObjectLibraryTabsAndCoordinateSystems) {
     TComPtr<IQltFileObject> form = Load(api, samples.File("customers.fmb"));
     TComPtr<IQltObject> coord;
     int32_t status = -1;
-    ASSERT_EQ(api->CreateCoordSys(0, 0, VARIANT_FALSE, 9, 19, coord.Put(), &status), S_OK);
+    // Real coordinates in pixels.
+    ASSERT_EQ(api->CreateCoordSys(1, 0, VARIANT_FALSE, 9, 19, coord.Put(), &status), S_OK);
     ASSERT_TRUE(coord);
     EXPECT_EQ(form->SetCoordSystem(coord.Get(), &status), S_OK);
     EXPECT_EQ(status, 0);
@@ -356,6 +357,8 @@ TEST(AdapterModules, ObjectLibraryTabsAndCoordinateSystems) {
     EXPECT_NE(text.find("CharacterCellWidth=\"9\""), std::string::npos);
     EXPECT_NE(text.find("CharacterCellHeight=\"19\""), std::string::npos);
     EXPECT_NE(text.find("DefaultFontScaling=\"false\""), std::string::npos);
+    EXPECT_NE(text.find("RealUnit=\"Pixel\""), std::string::npos);
+    EXPECT_NE(text.find("CoordinateSystem=\"Real\""), std::string::npos);
 
     TComPtr<IQltFileObject> attached;
     EXPECT_EQ(form->AttachLibrary("ordlib", attached.Put(), &status), S_OK);
