@@ -477,11 +477,12 @@ TStatus TContext::Create(THandle owner, std::string_view name, TObjectType type,
     std::string_view element = TypeElementName(type);
     if (element.empty() || IsModuleType(type))
         return TStatus::BadArgument;
+    // Taken before FindObject, which may hand out handles and so move the handle table.
+    TModule& m = *ref->module;
+    int32_t ownerNode = ref->node;
     THandle existing = 0;
     if (FindObject(owner, name, type, &existing) == TStatus::Success)
         return TStatus::DuplicateName;
-    TModule& m = *ref->module;
-    int32_t ownerNode = ref->node;
     std::string nameAttr(NameAttrOf(type));
     if (m.dumpAll) {
         const TXmlAttr* ownerName = m.doc.FindAttr(ownerNode, "Name");

@@ -32,7 +32,8 @@ class TFullDisk final : public IModuleFileSystem {
 }  // namespace
 
 TEST(BadInput, EachFaultFailsWithItsStatusAndLeavesTheFile) {
-    std::string binary("\x00\x01\x02\x03FMB binary module\x00\xff", 24);
+    const char kBinary[] = "\x00\x01\x02\x03FMB binary module\x00\xff";
+    std::string binary(kBinary, sizeof kBinary - 1);
     std::string nested = kDecl + "<Module>";
     for (int i = 0; i < 300; ++i)
         nested += "<Graphics>";
