@@ -77,6 +77,7 @@ TEST_F(TD2fTest, CreateAddsAnObjectAndRefusesATakenName) {
         {"unknown owner", 123456, "X", kAlert, D2FS_WRONG_OBJECT},
         {"unknown type", form, "X", 42, D2FS_BAD_TYPE},
         {"module type", form, "X", kForm, D2FS_BAD_TYPE},
+        {"item directly under the form", form, "X", kItem, D2FS_WRONG_PARENT},
     };
     for (const auto& c : kFailures) {
         SCOPED_TRACE(c.name);
@@ -93,6 +94,38 @@ TEST_F(TD2fTest, CreateAddsAnObjectAndRefusesATakenName) {
     EXPECT_LT(text.find("ALERT_ASK"), text.find("ALERT_SAVED"));
     EXPECT_LT(text.find("ALERT_SAVED"), text.find("<AttachedLibrary"));
     EXPECT_EQ(LinesWith(text, "Name=\"ALERT_NO_LINES\"").size(), 1u);
+}
+
+TEST_F(TD2fTest, CreateUnderOwnersThatHoldTheType) {
+    const d2fob form = LoadForm("orders.fmb");
+    const d2fob library = LoadLibrary("stdlib.olb");
+    const d2fob block = Find(form, "ORD", kBlock);
+    const d2fob item = Find(block, "PRIORITY", kItem);
+    const d2fob tab = Find(library, "STD_ITEMS", kObjLibTab);
+    const struct {
+        const char* name;
+        d2fob owner;
+        d2fotyp type;
+        d2fstatus status;
+    } kCases[] = {
+        {"item in a block", block, kItem, D2FS_SUCCESS},
+        {"trigger on an item", item, kTrigger, D2FS_SUCCESS},
+        {"radio button in a radio group", item, 30, D2FS_SUCCESS},
+        {"tab page on a canvas", Find(form, "TABS", kCanvas), 35, D2FS_SUCCESS},
+        {"window in a form", form, kWindow, D2FS_SUCCESS},
+        {"item in a library tab", tab, kItem, D2FS_SUCCESS},
+        {"block in a block", block, kBlock, D2FS_WRONG_PARENT},
+        {"window on an item", item, kWindow, D2FS_WRONG_PARENT},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        d2fob created = 0;
+        EXPECT_EQ(d2fobcr_Create(ctx_, c.owner, &created, "NEW_ONE", c.type), c.status);
+        EXPECT_EQ(created != 0, c.status == D2FS_SUCCESS);
+    }
+    d2fob copy = 0;
+    EXPECT_EQ(d2fobdu_Duplicate(ctx_, form, Find(block, "ORDER_NO", kItem), &copy, ""),
+              D2FS_WRONG_PARENT);
 }
 
 TEST_F(TD2fTest, DestroyRemovesTheObjectWithWhatItOwns) {

@@ -210,6 +210,26 @@ THandle TD2fSession::FindChild(THandle owner, TObjectType type, std::string_view
     }
 }
 
+bool TD2fSession::CanOwn(THandle owner, TObjectType type) {
+    TObjectType ownerType = TObjectType::Any;
+    if (model_.QueryType(owner, &ownerType) != TStatus::Success)
+        return false;
+    if (IsModuleType(type) || type == TObjectType::Any)
+        return false;
+    if (ownerType == TObjectType::ObjectLibraryTab)
+        return true;
+    for (const TPropListEntry& entry :
+         generation_.PropertyList(generation_.TypeNumber(ownerType))) {
+        const std::optional<TPropId> id = generation_.PropOf(entry.number);
+        if (!id)
+            continue;
+        const TPropertyDef& def = ::Property(*id);
+        if (def.kind == TPropKind::Children && def.target == type)
+            return true;
+    }
+    return false;
+}
+
 d2fstatus TD2fSession::Compile(TModuleFileKind kind, d2fob module) {
     const auto it = modules_.find(module);
     if (it == modules_.end() || it->second.kind != kind)
@@ -495,6 +515,8 @@ d2fstatus TD2fSession::Copy(d2fob owner, d2fob object, const char* name, bool re
         model_.GetName(object, &newName);
     TObjectType type = TObjectType::Any;
     model_.QueryType(object, &type);
+    if (!CanOwn(owner, type))
+        return D2FS_WRONG_PARENT;
     if (FindChild(owner, type, newName))
         return D2FS_OBJECT_NOT_UNIQUE;
     THandle created = 0;
@@ -565,6 +587,8 @@ d2fstatus TD2fSession::Create(d2fob owner, const char* name, d2fotyp type, d2fob
         return D2FS_BAD_TYPE;
     if (!name || !*name)
         return D2FS_BAD_ARGUMENT;
+    if (!CanOwn(owner, *modelType))
+        return D2FS_WRONG_PARENT;
     if (FindChild(owner, *modelType, name))
         return D2FS_OBJECT_NOT_UNIQUE;
     THandle created = 0;

@@ -71,6 +71,9 @@ class TD2fSession {
     bool IsCoord(d2fob handle) const { return coords_.count(handle) > 0; }
     // The direct child of `owner` of that type whose name matches (letter case ignored), or 0.
     THandle FindChild(THandle owner, TObjectType type, std::string_view name);
+    // Whether objects of the type may hang under the owner: a tab holds any object, everything
+    // else the types its child lists name.
+    bool CanOwn(THandle owner, TObjectType type);
     // The module object that an object belongs to, or 0.
     THandle ModuleOf(THandle object);
 
