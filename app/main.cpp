@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "client/qlt_open_api.h"
 #include "core/context.h"
 #include "core/text_utils.h"
+#include "operations/command_line.h"
 
 namespace {
 

@@ -56,7 +56,15 @@ constexpr const char* kPropTypeNames[] = {"Unknown", "Boolean", "Numeric", "Text
 
 const char* TypeDisplayName(std::string_view constName) {
     for (const auto& [constant, display] : kTypeNames)
-        if (constant == constName) return display;
+        if (constant == constName)
+            return display;
+    return nullptr;
+}
+
+const char* TypeConstName(std::string_view displayName) {
+    for (const auto& [constant, display] : kTypeNames)
+        if (displayName == display)
+            return constant.data();
     return nullptr;
 }
 
@@ -64,4 +72,6 @@ const char* PropTypeName(int typeCode) {
     return typeCode >= 0 && typeCode < 5 ? kPropTypeNames[typeCode] : kPropTypeNames[0];
 }
 
-const char* BoolName(bool value) { return value ? "True" : "False"; }
+const char* BoolName(bool value) {
+    return value ? "True" : "False";
+}

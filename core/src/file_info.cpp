@@ -8,3 +8,7 @@ TNvStringFileInfo::TNvStringFileInfo(std::string fileName) : FileName(std::move(
     FileDescription = std::move(info.description);
     LegalCopyright = std::move(info.copyright);
 }
+
+TNvStringFileInfo ProgramFileInfo() {
+    return TNvStringFileInfo(ExecutablePath());
+}

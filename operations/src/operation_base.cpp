@@ -313,6 +313,9 @@ std::string EnterFileDirectory(TContextBase& ctx, const std::string& workingDir,
     }
     const std::filesystem::path file(fileName);
     const std::string dir = file.parent_path().string();
+    // A bare file name is in the current directory already.
+    if (dir.empty())
+        return fileName;
     // A relative name is made absolute first: after the change it would point elsewhere.
     std::error_code ec;
     const std::filesystem::path absolute =

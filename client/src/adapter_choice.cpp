@@ -1,0 +1,86 @@
+#include "client/adapter_choice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/com_server.h"
+#include "platform/guid.h"
+#include "platform/registry.h"
+#include "typelib/qlt_interfaces.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string LibraryBaseName(const std::string& file) {
+    std::string name = std::filesystem::path(file).filename().string();
+    return name.substr(0, name.find('.'));
+}
+
+// The Open API library name that the adapter answers, or empty when it cannot be created.
+std::string OpenApiLibraryName(const std::string& classId) {
+    const auto clsid = ParseGuid(classId);
+    if (!clsid)
+        return {};
+    TComPtr<IQltOpenApi> api;
+    std::string error;
+    try {
+        if (Failed(CreateInstance(*clsid, IID_IQltOpenApi, reinterpret_cast<void**>(api.Put()),
+                                  &error)) ||
+            !api)
+            return {};
+        std::string name;
+        return Failed(api->GetLibName(&name)) ? std::string() : name;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+std::vector<TAdapterInfo> RegisteredAdapters() {
+    std::vector<TAdapterInfo> adapters;
+    for (const CLSID& clsid : EnumClassesOfCategory(CATID_QltOpenApi)) {
+        TAdapterInfo info;
+        info.ClassId = GuidToString(clsid);
+        const std::string key = "CLSID\\" + info.ClassId;
+        info.Description = RegReadString(THive::ClassesRoot, key, "").value_or("");
+        info.LibraryFile =
+            RegReadString(THive::ClassesRoot, key + "\\InprocServer32", "").value_or("");
+        adapters.push_back(std::move(info));
+    }
+    return adapters;
+}
+
+TAdapterLookup FindAdapter(const std::string& name) {
+    const std::vector<TAdapterInfo> adapters = RegisteredAdapters();
+    std::string wanted = Upper(name);
+    if (!wanted.empty() && wanted.front() != '{')
+        wanted = "{" + wanted + "}";
+    for (const auto& a : adapters)
+        if (a.ClassId == wanted)
+            return {a.ClassId, {}};
+    for (const auto& a : adapters)
+        if (Upper(LibraryBaseName(a.LibraryFile)) == Upper(name))
+            return {a.ClassId, {}};
+    for (const auto& a : adapters)
+        if (Upper(OpenApiLibraryName(a.ClassId)) == Upper(name))
+            return {a.ClassId, {}};
+
+    std::string error = "unknown adapter \"" + name + "\"";
+    if (adapters.empty()) {
+        error += "; no adapter is registered (register one with qltregsvr)";
+    } else {
+        error += "; registered:";
+        for (const auto& a : adapters)
+            error += " " + LibraryBaseName(a.LibraryFile) + " " + a.ClassId +
+                     (a.Description.empty() ? "" : " (" + a.Description + ")") + ";";
+        error.pop_back();
+    }
+    return {{}, error};
+}

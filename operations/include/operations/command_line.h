@@ -1,0 +1,21 @@
+#pragma once
+
+// Command-line mode: builds one find-and-replace operation from an operation document and the
+// further arguments, checks it and runs it over the module files, writing every message to
+// the context.
+
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+
+// Exit codes of command-line mode.
+enum TCommandLineExit : int {
+    ceSuccess = 0,      // everything ran and every file was processed; or the usage text
+    ceFilesFailed = 1,  // a file failed to load, save or compile, or a property change failed
+    ceNotExecuted = 2,  // parameter errors, a failed check or no operation
+};
+
+// Runs command-line mode on the program's arguments (without the program name); answers the
+// exit code.
+int RunCommandLine(TContextBase& ctx, const std::vector<std::string>& args);
