@@ -4,7 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "exception_log.h"
+#include "platform/exception_log.h"
 #include "guarded.h"
 
 namespace {

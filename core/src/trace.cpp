@@ -1,8 +1,5 @@
 #include "core/trace.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -14,6 +11,7 @@
 #include <utility>
 
 #include "core/output_file.h"
+#include "platform/exception_log.h"
 #include "platform/version_info.h"
 
 namespace {
@@ -101,10 +99,4 @@ std::vector<std::string> TraceTakePendingLines() {
 std::string TraceFileName() {
     std::filesystem::path exe = ExecutablePath();
     return (exe.parent_path() / exe.stem()).string() + ".trace";
-}
-
-std::string ThreadIdText() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(syscall(SYS_gettid)));
-    return text;
 }

@@ -32,6 +32,3 @@ std::vector<std::string> TraceTakePendingLines();
 
 // Path of the trace file: the executable's folder and base name with ".trace".
 std::string TraceFileName();
-
-// The thread identifier as 8 upper-case hexadecimal digits.
-std::string ThreadIdText();

@@ -1,6 +1,8 @@
-#include "core/exception_log.h"
+#include "platform/exception_log.h"
 
 #include <cxxabi.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <system_error>
 #include <typeinfo>
 
-#include "core/trace.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ std::string ClassName(const std::exception& e) {
 }
 
 }  // namespace
+
+std::string ThreadIdText() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(syscall(SYS_gettid)));
+    return text;
+}
 
 void LogExceptionLine(const std::string& text) {
     const std::time_t now = std::time(nullptr);

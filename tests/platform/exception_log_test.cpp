@@ -1,4 +1,4 @@
-#include "core/exception_log.h"
+#include "platform/exception_log.h"
 
 #include <gtest/gtest.h>
 
