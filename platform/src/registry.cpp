@@ -26,20 +26,6 @@ struct TRegKey {
     std::vector<std::unique_ptr<TRegKey>> children;
 };
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The names of a key path; empty names (doubled or outer backslashes) are skipped, and
 // control characters, which the hive file cannot hold in a key line, become '_'.
 std::vector<std::string> SplitPath(std::string_view path) {
@@ -154,18 +140,6 @@ bool ReadQuoted(std::string_view line, size_t& pos, std::string* text) {
         *text += c;
     }
     return false;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 // Parses one value line: @="text", "name"="text" or "name"=dword:0000002a.

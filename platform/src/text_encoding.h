@@ -1,7 +1,8 @@
 #pragma once
 
-// The two encodings a text file of ours may be in: UTF-8, or the Windows-1252 code page of
-// files written on Windows.
+// Text helpers of the platform's file formats: the two encodings a text file of ours may be in
+// (UTF-8, or the Windows-1252 code page of files written on Windows), ASCII case folding and
+// blank trimming.
 
 #include <optional>
 #include <string>
@@ -15,3 +16,10 @@ std::string Cp1252ToUtf8(std::string_view text);
 std::optional<std::string> Utf8ToCp1252(std::string_view text);
 // Text from a file: as it is when valid UTF-8, else decoded from Windows-1252.
 std::string DecodeFileText(std::string_view bytes, bool* wasCp1252 = nullptr);
+
+// ASCII-only case folding, as names in hives and INI files are compared.
+char LowerAscii(char c);
+bool EqualNoCase(std::string_view a, std::string_view b);
+// Blanks are spaces and tabs.
+bool IsBlank(char c);
+std::string_view Trim(std::string_view s);
