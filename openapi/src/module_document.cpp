@@ -406,6 +406,15 @@ void TModuleDocument::OwnAttrs(int32_t n) {
 
 void TModuleDocument::SetAttr(int32_t n, std::string_view local, std::string_view qname,
                               std::string_view raw) {
+    // The arguments may be views into the buffer, which appending can move.
+    auto inBuffer = [&](std::string_view s) {
+        return !s.empty() && s.data() >= buf_.data() && s.data() < buf_.data() + buf_.size();
+    };
+    if (inBuffer(local) || inBuffer(qname) || inBuffer(raw)) {
+        std::string l(local), q(qname), r(raw);
+        SetAttr(n, l, q, r);
+        return;
+    }
     TXmlNode& node = Node(n);
     TXmlAttr* found = nullptr;
     for (uint32_t i = node.attrFirst; i < node.attrFirst + node.attrCount; ++i)
@@ -429,6 +438,22 @@ void TModuleDocument::SetAttr(int32_t n, std::string_view local, std::string_vie
     found->value = {Append(raw), static_cast<uint32_t>(raw.size())};
     found->changed = true;
     Node(n).tagDirty = true;
+    MarkDirty(n);
+}
+
+void TModuleDocument::RemoveAttr(int32_t n, std::string_view local) {
+    if (!FindAttr(n, local))
+        return;
+    OwnAttrs(n);
+    TXmlNode& node = Node(n);
+    for (uint32_t i = node.attrFirst; i < node.attrFirst + node.attrCount; ++i)
+        if (AttrLocal(attrs_[i]) == local) {
+            // The element's attributes are last in the table, so no other element moves.
+            attrs_.erase(attrs_.begin() + i);
+            --node.attrCount;
+            break;
+        }
+    node.tagDirty = true;
     MarkDirty(n);
 }
 

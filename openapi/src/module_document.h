@@ -6,6 +6,7 @@
 // byte and rewrites only changed start tags and the lines of added or removed elements.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,10 @@ class TModuleDocument {
     std::string_view LineEnd() const { return crlf_ ? "\r\n" : "\n"; }
     size_t Indentation(int32_t n) const;
 
+    // Attributes of an element, in file order.
+    std::span<const TXmlAttr> Attrs(int32_t n) const {
+        return {attrs_.data() + Node(n).attrFirst, Node(n).attrCount};
+    }
     // Attributes of an element, looked up by local name (any prefix).
     const TXmlAttr* FindAttr(int32_t n, std::string_view local) const;
     std::string_view AttrLocal(const TXmlAttr& a) const;
@@ -89,6 +94,8 @@ class TModuleDocument {
     // Sets the raw value of an attribute; renames it when `qname` is not empty; appends it when
     // the element has none of that local name (with `qname`, or the local name).
     void SetAttr(int32_t n, std::string_view local, std::string_view qname, std::string_view raw);
+    // Removes the attribute of that local name, if the element has it.
+    void RemoveAttr(int32_t n, std::string_view local);
     // Adds an attribute declaration (e.g. a namespace prefix) before the attribute `before`.
     void InsertAttrBefore(int32_t n, std::string_view before, std::string_view qname,
                           std::string_view raw);

@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "context_module.h"
+#include "dump_prefixes.h"
 #include "xml_text.h"
 
 namespace {
-
-constexpr std::string_view kFormsNamespace = "http://xmlns.oracle.com/Forms";
 
 // Defaults of the properties whose value is not false, 0 or empty when the attribute is absent.
 const struct {
@@ -292,29 +291,17 @@ TStatus TContext::WriteRaw(THandle object, const TPropertyDef& def, std::string_
     TModuleDocument& doc = m.doc;
     int32_t n = ref->node;
     std::string qname;
-    if (m.dumpAll) {
+    if (m.dumpAll && !m.prefix.empty()) {
+        // A value set here is overridden locally, whatever it was marked before. An attribute
+        // the file writes without a prefix keeps it that way.
         const TXmlAttr* a = doc.FindAttr(n, def.xml);
-        bool prefixed = false;
-        bool subclassed = false;
-        const TXmlNode& node = doc.Node(n);
-        (void)node;
-        for (const char* local : {"Name", "ParentModule", "ParentName"})
-            if (const TXmlAttr* x = doc.FindAttr(n, local)) {
-                std::string_view p = doc.AttrPrefix(*x);
-                prefixed = prefixed || !p.empty();
-                subclassed = subclassed || p.ends_with("_inherited_overridden") ||
-                             p.ends_with("_inherited") || std::strcmp(local, "Name") != 0;
-            }
-        if (a)
-            prefixed = !doc.AttrPrefix(*a).empty();
-        if (prefixed && !m.prefix.empty()) {
-            // A value set here is overridden locally, whatever it was marked before.
-            std::string want = m.prefix + (subclassed ? "_inherited_overridden" : "_overridden");
+        bool prefixed =
+            a ? !doc.AttrPrefix(*a).empty() : !IsNeverPrefixed(doc.LocalName(n), def.xml);
+        if (prefixed) {
+            std::string want = OverriddenPrefix(doc, n, m.prefix);
             if (!a || doc.AttrPrefix(*a) != want) {
                 qname = want + ":" + def.xml;
-                int32_t root = doc.Root();
-                if (!doc.FindAttr(root, want))
-                    doc.InsertAttrBefore(root, "xmlns", "xmlns:" + want, kFormsNamespace);
+                DeclarePrefix(doc, want);
             }
         }
     }
@@ -344,8 +331,18 @@ TStatus TContext::SetNumber(THandle object, TPropId prop, int32_t value) {
         return TStatus::ReadOnly;
     if (st == TStatus::Success && current == value && HasValue(object, prop))
         return TStatus::Success;
+    // A value the file writes as a number (as the converter does for a few enumerations) stays
+    // a number; otherwise the English value name is written.
+    const TRef* ref = nullptr;
+    std::string_view raw;
+    bool present = false;
+    ReadAttr(object, prop, &ref, &raw, &present);
+    int32_t parsed = 0;
     std::string_view name = ValueName(def, value);
-    return WriteRaw(object, def, name.empty() ? std::to_string(value) : EncodeValue(name));
+    bool numeric = name.empty() || (present && ParseInt(raw, &parsed));
+    st = WriteRaw(object, def, numeric ? std::to_string(value) : EncodeValue(name));
+    SyncTextGraphic(object, prop);
+    return st;
 }
 
 TStatus TContext::SetText(THandle object, TPropId prop, std::string_view value) {
@@ -358,7 +355,9 @@ TStatus TContext::SetText(THandle object, TPropId prop, std::string_view value) 
         return TStatus::ReadOnly;
     if (current == value && HasValue(object, prop))
         return TStatus::Success;
-    return WriteRaw(object, def, EncodeValue(value));
+    st = WriteRaw(object, def, EncodeValue(value));
+    SyncTextGraphic(object, prop);
+    return st;
 }
 
 TStatus TContext::SetObject(THandle object, TPropId prop, THandle target) {
@@ -471,7 +470,9 @@ TStatus TContext::Create(THandle owner, std::string_view name, TObjectType type,
     const TRef* ref = Resolve(owner);
     if (!ref)
         return TStatus::BadHandle;
-    if (!object || name.empty())
+    // A coordinate element has no name; every other object needs one.
+    bool nameless = type == TObjectType::Coordinate;
+    if (!object || (name.empty() && !nameless))
         return TStatus::BadArgument;
     *object = 0;
     std::string_view element = TypeElementName(type);
@@ -481,20 +482,29 @@ TStatus TContext::Create(THandle owner, std::string_view name, TObjectType type,
     TModule& m = *ref->module;
     int32_t ownerNode = ref->node;
     THandle existing = 0;
-    if (FindObject(owner, name, type, &existing) == TStatus::Success)
+    if (nameless) {
+        for (int32_t c = m.doc.Node(ownerNode).firstChild; c != kNone; c = m.doc.Node(c).next)
+            if (m.doc.Node(c).type == static_cast<int16_t>(type))
+                return TStatus::DuplicateName;
+    } else if (FindObject(owner, name, type, &existing) == TStatus::Success) {
         return TStatus::DuplicateName;
-    std::string nameAttr(NameAttrOf(type));
-    if (m.dumpAll) {
-        const TXmlAttr* ownerName = m.doc.FindAttr(ownerNode, "Name");
-        if (ownerName && !m.doc.AttrPrefix(*ownerName).empty())
-            nameAttr = m.prefix + "_overridden:" + nameAttr;
     }
-    std::string text =
-        "<" + std::string(element) + " " + nameAttr + "=\"" + EncodeValue(name) + "\"/>";
+    std::string text = "<" + std::string(element);
+    if (!nameless) {
+        std::string nameAttr(NameAttrOf(type));
+        if (m.dumpAll && !m.prefix.empty() && !IsNeverPrefixed(element, nameAttr)) {
+            DeclarePrefix(m.doc, m.prefix + "_overridden");
+            nameAttr = m.prefix + "_overridden:" + nameAttr;
+        }
+        text += " " + nameAttr + "=\"" + EncodeValue(name) + "\"";
+    }
+    text += "/>";
     int32_t n = m.doc.ParseFragment(text, ownerNode, InsertionPoint(m, ownerNode, element));
     if (n == kNone)
         return TStatus::Failure;
     m.doc.Node(n).type = static_cast<int16_t>(type);
+    if (m.dumpAll && !m.prefix.empty())
+        AddSiblingDefaults(m.doc, n, m.prefix);
     AdjustCounters(m, ownerNode, +1);
     *object = HandleOf(m, n);
     return TStatus::Success;
@@ -550,6 +560,8 @@ TStatus TContext::Duplicate(THandle newOwner, THandle object, std::string_view n
     if (n == kNone)
         return TStatus::Failure;
     to.doc.Node(n).type = static_cast<int16_t>(type);
+    if (from.dumpAll != to.dumpAll || (to.dumpAll && from.prefix != to.prefix))
+        AdaptPrefixes(to.doc, n, {from.dumpAll, from.prefix}, {to.dumpAll, to.prefix});
     THandle h = HandleOf(to, n);
     const TXmlAttr* a = to.doc.FindAttr(n, NameAttrOf(type));
     if (a && DecodeValue(to.doc.RawValue(*a)) != name)

@@ -5,8 +5,8 @@
 
 namespace {
 
-const char* const kCorpus[] = {"orders_fmb.xml", "emp_fmb.xml", "ordmenu_mmb.xml",
-                               "stdlib_olb.xml", "utils.pll",   "legacy.fmb"};
+const char* const kCorpus[] = {"orders_fmb.xml", "emp_fmb.xml", "ordmenu_mmb.xml", "stdlib_olb.xml",
+                               "utils.pll",      "legacy.fmb",  "dept_fmb.xml"};
 
 }  // namespace
 

@@ -94,10 +94,12 @@ class TContext {
     void AdjustCounters(TModule& module, int32_t owner, int delta);
     void Forget(TModule& module, int32_t node);
     int32_t FindByName(const TModule& module, TObjectType type, std::string_view name) const;
+    void SyncTextGraphic(THandle object, TPropId prop);
 
     IModuleFileSystem* fs_;
     size_t maxFileSize_ = 256u << 20;
     std::string lastError_;
     std::vector<std::unique_ptr<TModule>> modules_;
     mutable std::vector<TRef> handles_;  // index = handle; entry 0 is unused
+    bool syncing_ = false;               // a text graphic's twin values are being written
 };

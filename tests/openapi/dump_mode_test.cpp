@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+
+#include "openapi/module_context.h"
+#include "test_support.h"
+
+namespace {
+
+// The text of an element from its start tag to its end (with its children).
+std::string ElementText(const std::string& file, const std::string& start, const char* end) {
+    size_t from = file.find(start);
+    EXPECT_NE(from, std::string::npos) << start;
+    return file.substr(from, file.find(end, from) + std::strlen(end) - from);
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(DumpMode, NewObjectsCarryThePrefixesAndDefaultsOfTheirSiblings) {
+    const struct {
+        const char* name;
+        const char* owner;
+        TObjectType type;
+        const char* after;
+        const char* inserted;
+    } kCases[] = {
+        {"item takes the defaults of a plain sibling, not of a subclassed one", "BLOCK:EMP",
+         TObjectType::Item, "SubclassSubObject=\"true\"/>\n         </Item>",
+         "\n         <Item EMP_overridden:Name=\"NEW_ONE\" EMP_default:Prompt=\"\" "
+         "EMP_default:Tooltip=\"\" EMP_default:Enabled=\"true\"/>"},
+        {"trigger", "BLOCK:EMP/ITEM:ENAME", TObjectType::Trigger, "end if;\"/>",
+         "\n            <Trigger EMP_overridden:Name=\"NEW_ONE\" "
+         "EMP_default:TriggerStyle=\"PL/SQL\"/>"},
+        {"property class names are never prefixed", "", TObjectType::PropertyClass,
+         "ParentType=\"29\"/>", "\n      <PropertyClass Name=\"NEW_ONE\"/>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TModuleFixture f("emp_fmb.xml");
+        THandle created = 0;
+        ASSERT_EQ(f.ctx.Create(f.At(c.owner), "NEW_ONE", c.type, &created), TStatus::Success);
+        EXPECT_EQ(f.Saved(), ReplaceOnce(f.Original(), c.after, std::string(c.after) + c.inserted));
+    }
+}
+
+TEST(DumpMode, ChangedValuesOfNewAttributesArePrefixedUnlessNeverPrefixed) {
+    TModuleFixture f("emp_fmb.xml");
+    ASSERT_EQ(f.ctx.SetNumber(f.At("PROP_CLASS:PC_LOCAL"), Prop("Height"), 20), TStatus::Success);
+    ASSERT_EQ(f.ctx.SetText(f.At("PROP_CLASS:PC_LOCAL"), Prop("Parent Filename"), "stdform"),
+              TStatus::Success);
+    EXPECT_EQ(f.Saved(), ReplaceOnce(f.Original(), R"(ParentType="29"/>)",
+                                     R"(ParentType="29" EMP_inherited_overridden:Height="20" )"
+                                     R"(ParentFilename="stdform"/>)"));
+}
+
+TEST(DumpMode, CopiesAdaptTheirPrefixesToTheTargetModule) {
+    TContext ctx;
+    THandle orders = 0, emp = 0, dept = 0;
+    ASSERT_EQ(ctx.LoadModule(DataFile("orders_fmb.xml"), &orders), TStatus::Success);
+    ASSERT_EQ(ctx.LoadModule(DataFile("emp_fmb.xml"), &emp), TStatus::Success);
+    ASSERT_EQ(ctx.LoadModule(DataFile("dept_fmb.xml"), &dept), TStatus::Success);
+    const std::string ordersText = ReadBytes(DataFile("orders_fmb.xml"));
+    const std::string empText = ReadBytes(DataFile("emp_fmb.xml"));
+    const std::string deptText = ReadBytes(DataFile("dept_fmb.xml"));
+    THandle copy = 0;
+    TTempDir dir;
+
+    // Default mode into DUMP=ALL: every value written was set locally.
+    ASSERT_EQ(ctx.Duplicate(FindPath(ctx, emp, "BLOCK:EMP"),
+                            FindPath(ctx, orders, "BLOCK:ORD/ITEM:ORDER_NO"), "", &copy),
+              TStatus::Success);
+    ASSERT_EQ(ctx.SaveModule(emp, dir.File("emp_fmb.xml")), TStatus::Success);
+    std::string item = ElementText(ordersText, "<Item Name=\"ORDER_NO\"", "/>");
+    item = std::regex_replace(item, std::regex(R"( (\w+)=")"), R"( EMP_overridden:$1=")");
+    EXPECT_EQ(ReadBytes(dir.File("emp_fmb.xml")),
+              ReplaceOnce(empText, "         </Item>\n      </Block>",
+                          "         </Item>\n         " + item + "\n      </Block>"));
+
+    // DUMP=ALL into default mode: defaults and inherited values go, the rest loses its prefix.
+    ASSERT_EQ(ctx.Duplicate(FindPath(ctx, orders, "BLOCK:LINES"),
+                            FindPath(ctx, emp, "BLOCK:EMP/ITEM:BTN_SAVE"), "", &copy),
+              TStatus::Success);
+    ASSERT_EQ(ctx.SaveModule(orders, dir.File("orders_fmb.xml")), TStatus::Success);
+    EXPECT_EQ(ReadBytes(dir.File("orders_fmb.xml")),
+              ReplaceOnce(ordersText, R"(<Block Name="LINES" QueryDataSourceName="order_lines"/>)",
+                          "<Block Name=\"LINES\" QueryDataSourceName=\"order_lines\">\r\n"
+                          "         <Item Name=\"BTN_SAVE\" ParentModule=\"stdform\" "
+                          "ParentType=\"29\" ParentName=\"PC_BUTTON\" ParentModuleType=\"12\">\r\n"
+                          "            <Trigger Name=\"WHEN-BUTTON-PRESSED\" "
+                          "TriggerText=\"commit_form;\" SubclassSubObject=\"true\"/>\r\n"
+                          "         </Item>\r\n"
+                          "      </Block>"));
+
+    // DUMP=ALL into another DUMP=ALL module: the module's own prefixes are renamed, inherited
+    // values keep the module they come from, and missing prefixes are declared.
+    ASSERT_EQ(ctx.Duplicate(FindPath(ctx, dept, "BLOCK:DEPT"),
+                            FindPath(ctx, emp, "BLOCK:EMP/ITEM:BTN_SAVE"), "", &copy),
+              TStatus::Success);
+    ASSERT_EQ(ctx.SaveModule(dept, dir.File("dept_fmb.xml")), TStatus::Success);
+    std::string button = ReplaceAll(
+        ElementText(empText, "<Item EMP_inherited_overridden:Name=\"BTN_SAVE\"", "</Item>"), "EMP_",
+        "DEPT_");
+    std::string expected = ReplaceOnce(
+        deptText, "DEPT_default:Comment=\"\"/>\n   </FormModule>",
+        "DEPT_default:Comment=\"\">\n         " + button + "\n      </Block>\n   </FormModule>");
+    expected = ReplaceOnce(expected, " xmlns=\"",
+                           " xmlns:DEPT_inherited_overridden=\"http://xmlns.oracle.com/Forms\""
+                           " xmlns:STDFORM_inherited=\"http://xmlns.oracle.com/Forms\" xmlns=\"");
+    EXPECT_EQ(ReadBytes(dir.File("dept_fmb.xml")), expected);
+}
