@@ -71,7 +71,7 @@ bool IsPath(const std::string& token) {
 bool IsOptionToken(const std::string& token) {
     if (token.empty())
         return false;
-    if (token[0] == '-')
+    if (token[0] == '-' || token == "/")
         return true;
     return token[0] == '/' && token.find('/', 1) == std::string::npos && !IsPath(token);
 }
@@ -178,21 +178,18 @@ class TCommandLine {
 
     TOperationFindReplace& Op() {
         if (!op_)
-            NewOperation();
+            op_ = std::make_unique<TOperationFindReplace>();
         return *op_;
     }
 
-    void NewOperation() {
-        op_ = std::make_unique<TOperationFindReplace>();
-        ForgetOptionValues();
-    }
-
-    // A document's settings replace what options set before it.
+    // A document's settings replace what options set before it, and module arguments after
+    // it make a new list of files.
     void ForgetOptionValues() {
         find_.reset();
         newValue_.reset();
         dataType_.reset();
         propTypes_.clear();
+        moduleList_ = nullptr;
     }
 
     void Read(const TArg& a) {
@@ -286,7 +283,7 @@ class TCommandLine {
         const std::string path = FileOfArgument(arg);
         if (!CheckReadable(arg, path, true))
             return;
-        NewOperation();
+        op_ = std::make_unique<TOperationFindReplace>();
         LoadDocument(path);
     }
 
@@ -346,12 +343,12 @@ class TCommandLine {
             op.Selection->LoadFrom(storage);
         } else if (isModule) {
             TOperationFindReplace& op = Op();
-            auto* list = dynamic_cast<TListViewFileSource*>(op.Source.get());
-            if (!list) {
-                op.Source = std::make_unique<TListViewFileSource>();
-                list = static_cast<TListViewFileSource*>(op.Source.get());
+            if (!moduleList_ || op.Source.get() != moduleList_) {
+                auto list = std::make_unique<TListViewFileSource>();
+                moduleList_ = list.get();
+                op.Source = std::move(list);
             }
-            list->AddFile(path);
+            moduleList_->AddFile(path);
         }
         // .qlb and any other existing file: no effect.
     }
@@ -408,6 +405,8 @@ class TCommandLine {
     std::optional<TPendingValue> newValue_;
     std::optional<int32_t> dataType_;
     std::vector<int32_t> propTypes_;
+    // The list that module arguments add to; a document's own list is replaced, not extended.
+    TListViewFileSource* moduleList_ = nullptr;
 };
 
 }  // namespace

@@ -415,10 +415,10 @@ TEST_F(ExecuteTest, DirectoriesOfOpenForm) {
     w.AddModule(dir.File("sub/c.fmb"), "C");
     const std::string start = std::filesystem::current_path().string();
 
-    // A name without a directory part: the change fails, the module loads from here.
+    // A name without a directory part loads from here, without a change of directory.
     UseFiles({"a.fmb"});
     op.Execute(ctx);
-    EXPECT_EQ("Failed to change to file directory \"\"", ctx.lines.at(1));
+    EXPECT_EQ(1u, ctx.lines.size());
     EXPECT_EQ("LoadFile a.fmb in " + start, w.Calls.at(0));
     EXPECT_EQ("Done", control.statuses[0]);
 

@@ -1,0 +1,395 @@
+// The command line of qlt, run as a process: the grammar, its messages and exit codes, the
+// value options, and bad input.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "app/qlt_process.h"
+#include "client/qlt_open_api.h"
+#include "core/nv_storage.h"
+#include "operations/operation_find_replace.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// The lines of the usage text that every version of it keeps, in order.
+const TLines kUsageCore = {
+    "usage: ",
+    "  -exec .qlo | -load .qlo | .qlo       execute .qlo file",
+    "  -text                                find/replace text",
+    "    -i                                 ignore case",
+    "    -b                                 begin of word",
+    "  -num | -number | -numeric            find/replace numbers",
+    "  -bool | -boolean                     find/replace boolean values",
+    "  -find expression                     value to find",
+    "  -repl expr | -replace | -set         value to set/replace",
+    "  -list                                list-only (do not replace or set)",
+    "  -compile connect                     compile using connect string",
+    "",
+    "  .qlo",
+    "  .qlp",
+    "  .qlb",
+    "  .qlc",
+    "  .fmb",
+    "",
+    "  -? | -help | ?                       display this help text",
+};
+
+bool Contains(const TLines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The lines that begin with `prefix`.
+TLines Starting(const TLines& lines, const std::string& prefix) {
+    TLines found;
+    for (const auto& l : lines)
+        if (l.rfind(prefix, 0) == 0)
+            found.push_back(l);
+    return found;
+}
+
+std::string Joined(const TLines& lines) {
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\n";
+    return text;
+}
+
+int32_t PropNo(const std::string& name) {
+    for (int32_t p = 0; p <= QltOpenApi().GetFPMax(); ++p)
+        if (QltOpenApi().GetFPName(p) == name)
+            return p;
+    ADD_FAILURE() << "no property " << name;
+    return 0;
+}
+
+class CommandLineTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        home_ = new TQltHome();
+        ASSERT_TRUE(home_->registered);
+        SetSelectedAdapter(kQltf10ClassId);
+        CreateQltOpenApi();
+        ASSERT_EQ(QltOpenApi().GetLibName(), "ifd2f10");
+    }
+    static void TearDownTestSuite() {
+        DestroyQltOpenApi();
+        SetSelectedAdapter("");
+        delete home_;
+    }
+
+    TQltRun Run(const TLines& args) { return RunQlt(args, work.Path(), home_->Path()); }
+
+    // Writes a document that finds `find` in the prompts of `files` (list-only), after `change`.
+    std::string Doc(const std::string& name, const std::string& find, const TLines& files,
+                    const std::function<void(TOperationFindReplace&)>& change = {}) {
+        TOperationFindReplace op;
+        TElementSelection sel;
+        sel.SetSelected(0, PropNo("Prompt"), true);
+        op.Selection = &sel;
+        op.Operation = opFind;
+        op.ListOnly = true;
+        op.Find = find;
+        auto source = std::make_unique<TListViewFileSource>();
+        for (const auto& f : files)
+            source->AddFile(f);
+        op.Source = std::move(source);
+        if (change)
+            change(op);
+        TNvIniStorage storage(work.File(name));
+        op.SaveTo(storage);
+        return name;
+    }
+
+    static TQltHome* home_;
+    TSampleCopy work;
+};
+
+TQltHome* CommandLineTest::home_ = nullptr;
+
+TEST_F(CommandLineTest, EveryWayToNameTheDocumentRunsIt) {
+    Doc("op.qlo", "Customer", {"orders.fmb"});
+    Doc("other.qlo", "Name", {"customers.fmb"});
+    WriteFileText(work.File("extra.txt"), "not a parameter\n");
+    const TLines kForms[] = {
+        {"-exec", "op.qlo"},
+        {"/EXEC", "op.qlo"},
+        {"/Load", "op.qlo"},
+        {"-load", "op.qlo"},
+        {"-exec", "op.qlo", "-text"},
+        {"-exec", "op.qlo", "extra.txt"},
+        {"-exec", "op.qlo", "-", "/"},
+        {"-", "op.qlo"},
+        {"-exec", "other.qlo", "-exec", "op.qlo"},
+    };
+    for (const auto& args : kForms) {
+        SCOPED_TRACE(Joined(args));
+        const TQltRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Starting(run.lines, "Processing file"), TLines{"Processing file \"orders.fmb\""});
+        EXPECT_TRUE(Contains(run.lines, "Match in Item ORD.CUST_NO property Prompt: Customer"))
+            << run.output;
+    }
+}
+
+TEST_F(CommandLineTest, StartAndHeaderLines) {
+    const TQltRun run = Run({"-?"});
+    const TLines all = SplitLines(run.output);
+    ASSERT_GE(all.size(), 4u);
+    EXPECT_EQ(all[0].rfind("Quillet ", 0), 0u);
+    EXPECT_EQ(all[1], "Quillet 1.0.0.0 OpenApi 9.0.04.01.00");
+    EXPECT_EQ(all[2], "");
+    EXPECT_EQ(all.back().rfind("Quillet Done ", 0), 0u);
+}
+
+TEST_F(CommandLineTest, UsageTextAndNothingElse) {
+    Doc("op.qlo", "Customer", {"orders.fmb"});
+    for (const TLines& args :
+         {TLines{"-help"}, TLines{"/?"}, TLines{"-", "?"}, TLines{"-exec", "op.qlo", "-?"}}) {
+        SCOPED_TRACE(Joined(args));
+        const TQltRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.front(), "usage: ");
+        EXPECT_EQ(run.lines.back(),
+                  "  -? | -help | ?                       display this help text");
+        // The lines given for the usage text, in their order, among the added ones.
+        auto at = run.lines.begin();
+        for (const auto& line : kUsageCore) {
+            at = std::find(at, run.lines.end(), line);
+            ASSERT_NE(at, run.lines.end()) << "missing or out of order: " << line;
+        }
+        for (const char* option : {"-prop", "-type", "-adapter"})
+            EXPECT_FALSE(Starting(run.lines, std::string("  ") + option).empty()) << option;
+        EXPECT_TRUE(Starting(run.lines, "Processing").empty());
+    }
+}
+
+TEST_F(CommandLineTest, ParameterErrorsStopTheRun) {
+    Doc("op.qlo", "Customer", {"orders.fmb"});
+    std::filesystem::create_directory(work.File("sub"));
+    struct Case {
+        const char* name;
+        TLines args;
+        TLines lines;
+    };
+    const Case kCases[] = {
+        {"exec alone", {"-exec"}, {"missing .qlo file after -exec"}},
+        {"load alone, as typed", {"/LOAD"}, {"missing .qlo file after /LOAD"}},
+        {"missing document", {"-exec", "missing.qlo"}, {"file not found: missing.qlo"}},
+        {"missing other file",
+         {"-exec", "op.qlo", "extra.txt"},
+         {"invalid parameter \"extra.txt\""}},
+        {"empty argument", {"-exec", "op.qlo", ""}, {"invalid parameter \"\""}},
+        {"missing module", {"-exec", "op.qlo", "gone.fmb"}, {"file \"gone.fmb\" not found"}},
+        {"missing menu module", {"-exec", "op.qlo", "gone.mmb"}, {"file \"gone.mmb\" not found"}},
+        {"missing project", {"-exec", "op.qlo", "gone.qlp"}, {"file \"gone.qlp\" not found"}},
+        {"compile alone", {"-exec", "op.qlo", "-compile"}, {"missing connect string"}},
+        {"folder as document",
+         {"-exec", "sub"},
+         {"\"sub\" is a folder, not a file; name the files in it"}},
+        {"folder as argument",
+         {"-exec", "op.qlo", "sub"},
+         {"\"sub\" is a folder, not a file; name the files in it"}},
+        {"find alone", {"-text", "-find"}, {"missing expression after -find"}},
+        {"not a number",
+         {"-num", "-find", ">=ten", "orders.fmb"},
+         {"invalid number \">=ten\" after -find"}},
+        {"not a Boolean",
+         {"-bool", "-repl", "yes", "orders.fmb"},
+         {"invalid Boolean value \"yes\" after -repl (use true or false)"}},
+        {"unknown property",
+         {"-prop", "Promt,Hint", "orders.fmb"},
+         {"unknown property \"Promt\"; close matches: Prompt"}},
+        {"unknown type",
+         {"-type", "itme", "orders.fmb"},
+         {"unknown object type \"itme\"; close matches: Item"}},
+        {"errors in order",
+         {"-exec", "missing.qlo", "-exec"},
+         {"file not found: missing.qlo", "missing .qlo file after -exec"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TQltRun run = Run(c.args);
+        TLines expected = c.lines;
+        expected.push_back("exit after parameter error(s)");
+        EXPECT_EQ(run.lines, expected) << run.output;
+        EXPECT_EQ(run.exitCode, 2);
+    }
+}
+
+TEST_F(CommandLineTest, ModuleArgumentsReplaceTheDocumentsFiles) {
+    Doc("op.qlo", "Customer", {"products.fmb"});
+    const TQltRun run = Run({"-exec", "op.qlo", "customers.fmb", "orders.fmb", "ordmenu.mmb",
+                             "stdlib.olb", "ordlib.pll"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Starting(run.lines, "Processing file"),
+              (TLines{"Processing file \"customers.fmb\"", "Processing file \"orders.fmb\"",
+                      "Processing file \"ordmenu.mmb\"", "Processing file \"stdlib.olb\"",
+                      "Processing file \"ordlib.pll\""}));
+}
+
+TEST_F(CommandLineTest, OptionsBuildAnOperationWithoutADocument) {
+    struct Case {
+        const char* name;
+        TLines args;
+        TLines matches;  // the lines that begin with "Match in"
+    };
+    const Case kCases[] = {
+        {"text contains",
+         {"-text", "-find", "Customer", "-prop", "Prompt", "orders.fmb"},
+         {"Match in Item ORD.CUST_NO property Prompt: Customer"}},
+        {"ignore case",
+         {"-find", "CUSTOMER", "-i", "-prop", "Prompt,Hint", "orders.fmb"},
+         {"Match in Item ORD.CUST_NO property Hint: Press List of Values to pick a customer",
+          "Match in Item ORD.CUST_NO property Prompt: Customer"}},
+        {"like",
+         {"-find", "Cust%", "-prop", "prompt", "orders.fmb"},
+         {"Match in Item ORD.CUST_NO property Prompt: Customer"}},
+        {"number with comparison, type",
+         {"-find", ">= 520", "-prop", "Width", "-type", "canvas", "orders.fmb"},
+         {"Match in Canvas MAIN property Width: 520", "Match in Canvas TABS property Width: 520"}},
+        {"number given as such",
+         {"-num", "-find", "540", "-prop", "Width,Prompt", "orders.fmb"},
+         {"Match in Window WIN_MAIN property Width: 540"}},
+        {"type by constant name",
+         {"-find", ">500", "-prop", "Width", "-type", "WINDOW", "orders.fmb"},
+         {"Match in Window WIN_MAIN property Width: 540"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TQltRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Starting(run.lines, "Match in"), c.matches) << run.output;
+    }
+}
+
+TEST_F(CommandLineTest, ListOnlyReplaceReportsAndWritesNothing) {
+    const std::string before = ReadFileText(work.File("orders.fmb"));
+    const TQltRun run =
+        Run({"-find", "Customer", "-repl", "Client", "-list", "-prop", "Prompt", "orders.fmb"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Contains(run.lines, "Replace with: Literal Replace Match Client"));
+    EXPECT_TRUE(Contains(run.lines, "replace with: Client"));
+    EXPECT_EQ(ReadFileText(work.File("orders.fmb")), before);
+}
+
+TEST_F(CommandLineTest, OptionsAfterTheDocumentChangeIt) {
+    Doc("op.qlo", "Nothing like it", {"orders.fmb"});
+    const TQltRun run = Run({"-exec", "op.qlo", "-find", "Customer"});
+    EXPECT_EQ(Starting(run.lines, "Match in"),
+              TLines{"Match in Item ORD.CUST_NO property Prompt: Customer"});
+    // A document read after options replaces what they set.
+    const TQltRun later = Run({"-find", "Customer", "op.qlo"});
+    EXPECT_TRUE(Starting(later.lines, "Match in").empty()) << later.output;
+    EXPECT_TRUE(Contains(later.lines, "Find: Contains \"Nothing like it\""));
+}
+
+TEST_F(CommandLineTest, CheckFailuresAndNoOperation) {
+    const TQltRun noOp = Run({"-unknown-option"});
+    EXPECT_EQ(noOp.lines, TLines{"no operation defined"});
+    EXPECT_EQ(noOp.exitCode, 2);
+
+    const TQltRun empty = Run({"-list"});
+    EXPECT_EQ(empty.lines, (TLines{"No files selected", "No operation defined",
+                                   "No elements selected, and no filter defined",
+                                   "exit after error checking parameters"}));
+    EXPECT_EQ(empty.exitCode, 2);
+
+    // Options before -exec start an operation that -exec replaces.
+    Doc("op.qlo", "Customer", {"orders.fmb"});
+    const TQltRun replaced = Run({"-", "customers.fmb", "-compile", "x", "-exec", "op.qlo"});
+    EXPECT_EQ(replaced.exitCode, 0);
+    EXPECT_EQ(Starting(replaced.lines, "Processing file"),
+              TLines{"Processing file \"orders.fmb\""});
+}
+
+TEST_F(CommandLineTest, DocumentsThatCannotBeUsed) {
+    WriteFileText(work.File("empty.qlo"), "");
+    WriteFileText(work.File("binary.qlo"), std::string("\x7f"
+                                                       "ELF\x02\x01\x01\0\0",
+                                                       9));
+    WriteFileText(work.File("foreign.qlo"), "[Header]\nSignature=77\nLibrary=ifd2f10\n");
+    Doc("forms6.qlo", "Customer", {"orders.fmb"});
+    {
+        TNvIniStorage storage(work.File("forms6.qlo"));
+        storage.Section("Header")->WriteString("Library", "ifd2f60");
+    }
+    const TLines kCheck = {"No files selected", "No operation defined",
+                           "No elements selected, and no filter defined",
+                           "exit after error checking parameters"};
+    struct Case {
+        const char* file;
+        const char* note;
+    };
+    const Case kCases[] = {
+        {"empty.qlo", "document \"empty.qlo\" is empty"},
+        {"binary.qlo",
+         "\"binary.qlo\" is not an operation document: it has no [Header] with Signature and "
+         "Library"},
+        {"foreign.qlo",
+         "\"foreign.qlo\" is not a Quillet document: its Signature is 77, not "
+         "1363956804"},
+        {"forms6.qlo",
+         "document \"forms6.qlo\" is for the adapter library \"ifd2f60\", not for "
+         "\"ifd2f10\" of the adapter in use; choose its adapter with -adapter"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        const TQltRun run = Run({"-exec", c.file});
+        TLines expected{c.note};
+        expected.insert(expected.end(), kCheck.begin(), kCheck.end());
+        EXPECT_EQ(run.lines, expected) << run.output;
+        EXPECT_EQ(run.exitCode, 2);
+    }
+}
+
+TEST_F(CommandLineTest, UnreadableDocument) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    Doc("op.qlo", "Customer", {"orders.fmb"});
+    chmod(work.File("op.qlo").c_str(), 0);
+    const TQltRun run = Run({"-exec", "op.qlo"});
+    EXPECT_EQ(run.lines, (TLines{"cannot read file \"op.qlo\"", "exit after parameter error(s)"}));
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+TEST_F(CommandLineTest, FailedFileGivesExitCodeOne) {
+    WriteFileText(work.File("broken.fmb"), "this is no module\n");
+    const TQltRun run = Run({"-find", "Customer", "-prop", "Prompt", "broken.fmb", "orders.fmb"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(Starting(run.lines, "Error ").size(), 1u) << run.output;
+    EXPECT_NE(Starting(run.lines, "Error ").at(0).find("loading form file broken.fmb"),
+              std::string::npos);
+    EXPECT_TRUE(Contains(run.lines, "Match in Item ORD.CUST_NO property Prompt: Customer"));
+    EXPECT_EQ(run.lines.back(), "1 of 2 files failed");
+}
+
+TEST_F(CommandLineTest, BlanksAndQuotesInFileNames) {
+    const auto folder = work.Path() / "my forms";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(work.File("orders.fmb"), folder / "my orders.fmb");
+    Doc("my forms/my op.qlo", "Customer", {"my forms/my orders.fmb"});
+    for (const TLines& args :
+         {TLines{"-exec", "my forms/my op.qlo"}, TLines{"-exec", "\"my forms/my op.qlo\""},
+          TLines{"-exec", "my forms/my op.qlo", "'my forms/my orders.fmb'"},
+          TLines{"-", (folder / "my op.qlo").string()}}) {
+        SCOPED_TRACE(Joined(args));
+        const TQltRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Starting(run.lines, "Match in"),
+                  TLines{"Match in Item ORD.CUST_NO property Prompt: Customer"});
+    }
+    // An absolute path first starts command-line mode, as a file and not as an option.
+    const TQltRun absolute = Run({(folder / "my op.qlo").string()});
+    EXPECT_EQ(absolute.exitCode, 0) << absolute.output;
+    EXPECT_EQ(Starting(absolute.lines, "Processing file"),
+              TLines{"Processing file \"my forms/my orders.fmb\""});
+}
+
+}  // namespace
