@@ -55,6 +55,13 @@ const struct {
     {"Block", {"Item", "DataSourceColumn", "Relation", "Trigger"}},
     {"Item", {"ListItemElement", "RadioButton", "Trigger"}},
     {"Canvas", {"Graphics", "TabPage"}},
+    {"TabPage", {"Graphics"}},
+    {"Graphics", {"CompoundText", "Graphics", "Point"}},
+    {"CompoundText", {"TextSegment"}},
+    {"Menu", {"MenuItem"}},
+    {"LOV", {"LOVColumnMapping"}},
+    {"RecordGroup", {"RecordGroupColumn"}},
+    {"ObjectGroup", {"ObjectGroupChild"}},
     {"ObjectLibrary", {"ObjectLibraryTab"}},
 };
 
@@ -355,6 +362,8 @@ TStatus TContext::SetText(THandle object, TPropId prop, std::string_view value) 
         return TStatus::ReadOnly;
     if (current == value && HasValue(object, prop))
         return TStatus::Success;
+    if (!IsWritableText(value))
+        return TStatus::BadArgument;
     st = WriteRaw(object, def, EncodeValue(value));
     SyncTextGraphic(object, prop);
     return st;
@@ -472,7 +481,7 @@ TStatus TContext::Create(THandle owner, std::string_view name, TObjectType type,
         return TStatus::BadHandle;
     // A coordinate element has no name; every other object needs one.
     bool nameless = type == TObjectType::Coordinate;
-    if (!object || (name.empty() && !nameless))
+    if (!object || (name.empty() && !nameless) || !IsWritableText(name))
         return TStatus::BadArgument;
     *object = 0;
     std::string_view element = TypeElementName(type);
@@ -531,7 +540,7 @@ TStatus TContext::Duplicate(THandle newOwner, THandle object, std::string_view n
     const TRef* dst = Resolve(newOwner);
     if (!src || !dst)
         return TStatus::BadHandle;
-    if (!copy)
+    if (!copy || !IsWritableText(newName))
         return TStatus::BadArgument;
     *copy = 0;
     TModule& from = *src->module;

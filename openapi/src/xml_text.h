@@ -13,3 +13,8 @@ bool IsValidRawValue(std::string_view raw);
 std::string DecodeValue(std::string_view raw);
 // The raw attribute value of a text, as the converter writes it.
 std::string EncodeValue(std::string_view text);
+// Offset of the first byte that is not part of a UTF-8 sequence, or npos.
+size_t FindInvalidUtf8(std::string_view s);
+// True when a text can be stored in an attribute: UTF-8 without control characters other than
+// tab, newline and carriage return, which XML cannot hold.
+bool IsWritableText(std::string_view text);

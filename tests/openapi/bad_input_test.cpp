@@ -45,6 +45,7 @@ TEST(BadInput, EachFaultFailsWithItsStatusAndLeavesTheFile) {
         {"empty", "", TStatus::FileEmpty},
         {"binary module", binary, TStatus::NotXml},
         {"plain text", "FormModule ORDERS\n", TStatus::NotXml},
+        {"UTF-16", std::string("<\0?\0x\0m\0l\0", 10), TStatus::NotXml},
         {"mismatched end tag", Form("      <Block Name=\"B\">\n      </Item>\n"),
          TStatus::NotWellFormed},
         {"unquoted value", Form("      <Block Name=B/>\n"), TStatus::NotWellFormed},
@@ -185,4 +186,22 @@ TEST(BadInput, FiftyMegabyteModuleLoadsAndRoundTrips) {
     std::string expected = text;
     expected.replace(expected.find("Width=\"100\""), 11, "Width=\"120\"");
     EXPECT_TRUE(ReadBytes(dir.File("out_fmb.xml")) == expected);
+}
+
+TEST(BadInput, TextsThatXmlCannotHoldAreRefused) {
+    TTempDir dir;
+    TContext ctx;
+    THandle m = 0;
+    ASSERT_EQ(ctx.LoadModule(DataFile("orders_fmb.xml"), &m), TStatus::Success);
+    THandle alert = FindPath(ctx, m, "ALERT:ALERT_DELETE");
+    for (const char* bad : {"bell\x07", "Caf\xE9", "\xC0\xAF", "nul\x1F"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(ctx.SetText(alert, Prop("Title"), bad), TStatus::BadArgument);
+        THandle created = 0, copy = 0;
+        EXPECT_EQ(ctx.Create(m, bad, TObjectType::Alert, &created), TStatus::BadArgument);
+        EXPECT_EQ(ctx.Duplicate(m, alert, bad, &copy), TStatus::BadArgument);
+    }
+    EXPECT_FALSE(ctx.IsModified(m));
+    // Tabs, line ends and any Unicode text are fine.
+    EXPECT_EQ(ctx.SetText(alert, Prop("Title"), "a\tb\r\nc \xE4\xB8\xAD"), TStatus::Success);
 }

@@ -200,6 +200,8 @@ TEST(Catalogue, ListsHaveTheirLengthsAndOrder) {
     EXPECT_TRUE(G().HasProperty(9, 372));
     EXPECT_TRUE(G().HasProperty(25, 418));
     EXPECT_TRUE(G().HasProperty(24, 472));
+    EXPECT_TRUE(G().HasProperty(24, 504));  // the program unit type of a program unit member
+    EXPECT_FALSE(G().IsWritable(24, 504));
 }
 
 TEST(Catalogue, DisplayTextsAndCodeAreTextProperties) {

@@ -35,6 +35,9 @@ const TChangeCase kChanges[] = {
      R"(Title="Delete?")", R"(Title="")"},
     {"enumeration by name", "orders_fmb.xml", "CANVAS:CNV_MAIN", "Canvas Type", int32_t{1},
      R"(CanvasType="Tab")", R"(CanvasType="Stacked")"},
+    {"enumeration written as a number stays a number", "orders_fmb.xml",
+     "CANVAS:CNV_MAIN/GRAPHIC:POLY1", "Vertical Origin", int32_t{1}, R"(VerticalOrigin="8")",
+     R"(VerticalOrigin="1")"},
     {"number", "orders_fmb.xml", "WINDOW:WINDOW1", "Width", int32_t{700}, R"(Width="620")",
      R"(Width="700")"},
     {"boolean", "orders_fmb.xml", "CANVAS:CNV_MAIN/TAB_PAGE:PAGE_NOTES", "Enabled", true,
@@ -254,4 +257,47 @@ TEST(Change, HandlesAreUniqueAndNeverReused) {
     ASSERT_EQ(f.ctx.CloseModule(f.module), TStatus::Success);
     EXPECT_FALSE(f.ctx.IsValid(alert));
     EXPECT_FALSE(f.ctx.IsValid(f.module));
+}
+
+TEST(Change, EnumerationsAreReadAsNamesNumbersOrNotAtAll) {
+    TTempDir dir;
+    const std::string text =
+        "<?xml version = '1.0' encoding = 'UTF-8'?>\n"
+        "<Module version=\"141020000\" xmlns=\"http://xmlns.oracle.com/Forms\">\n"
+        "   <FormModule Name=\"F\">\n"
+        "      <Block Name=\"B\">\n"
+        "         <Item Name=\"NAMED\" ItemType=\"push button\"/>\n"
+        "         <Item Name=\"NUMBERED\" ItemType=\"2\"/>\n"
+        "         <Item Name=\"LOCALIZED\" ItemType=\"Bouton\"/>\n"
+        "      </Block>\n"
+        "   </FormModule>\n"
+        "</Module>\n";
+    WriteBytes(dir.File("in_fmb.xml"), text);
+    TContext ctx;
+    THandle m = 0;
+    ASSERT_EQ(ctx.LoadModule(dir.File("in_fmb.xml"), &m), TStatus::Success);
+    const struct {
+        const char* item;
+        TStatus status;
+        int32_t value;
+    } kReads[] = {{"NAMED", TStatus::Success, 2},
+                  {"NUMBERED", TStatus::Success, 2},
+                  {"LOCALIZED", TStatus::UnknownValue, 0}};
+    for (const auto& c : kReads) {
+        SCOPED_TRACE(c.item);
+        int32_t value = -1;
+        THandle item = FindPath(ctx, m, std::string("BLOCK:B/ITEM:") + c.item);
+        EXPECT_EQ(ctx.GetNumber(item, Prop("Item Type"), &value), c.status);
+        EXPECT_EQ(value, c.value);
+    }
+    // Writing the value an attribute holds already changes nothing, whatever its spelling; a
+    // localized name is replaced by the English one only when the value changes.
+    ASSERT_EQ(ctx.SetNumber(FindPath(ctx, m, "BLOCK:B/ITEM:NAMED"), Prop("Item Type"), 2),
+              TStatus::Success);
+    EXPECT_FALSE(ctx.IsModified(m));
+    ASSERT_EQ(ctx.SetNumber(FindPath(ctx, m, "BLOCK:B/ITEM:LOCALIZED"), Prop("Item Type"), 3),
+              TStatus::Success);
+    ASSERT_EQ(ctx.SaveModule(m, dir.File("out_fmb.xml")), TStatus::Success);
+    EXPECT_EQ(ReadBytes(dir.File("out_fmb.xml")),
+              ReplaceOnce(text, R"(ItemType="Bouton")", R"(ItemType="Check Box")"));
 }
