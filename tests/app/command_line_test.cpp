@@ -260,6 +260,10 @@ TEST_F(CommandLineTest, OptionsBuildAnOperationWithoutADocument) {
         {"type by constant name",
          {"-find", ">500", "-prop", "Width", "-type", "WINDOW", "orders.fmb"},
          {"Match in Window WIN_MAIN property Width: 540"}},
+        {"Boolean",
+         {"-find", "TRUE", "-prop", "Database Block", "orders.fmb"},
+         {"Match in Block ORD property Database Block: True",
+          "Match in Block LINES property Database Block: True"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +271,22 @@ TEST_F(CommandLineTest, OptionsBuildAnOperationWithoutADocument) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(Starting(run.lines, "Match in"), c.matches) << run.output;
     }
+}
+
+TEST_F(CommandLineTest, SelectionAndProjectFiles) {
+    {
+        TElementSelection sel;
+        sel.SetSelected(0, PropNo("Prompt"), true);
+        TNvIniStorage storage(work.File("prompts.qle"));
+        sel.SaveTo(storage);
+    }
+    WriteFileText(work.File("two.qlp"), "[FileSource]\nCount=2\n0=customers.fmb\n1=orders.fmb\n");
+    const TQltRun run = Run({"-find", "Customer", "prompts.qle", "two.qlp"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Starting(run.lines, "Processing file"),
+              (TLines{"Processing file \"customers.fmb\"", "Processing file \"orders.fmb\""}));
+    EXPECT_EQ(Starting(run.lines, "Match in"),
+              TLines{"Match in Item ORD.CUST_NO property Prompt: Customer"});
 }
 
 TEST_F(CommandLineTest, ListOnlyReplaceReportsAndWritesNothing) {
