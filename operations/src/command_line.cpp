@@ -234,8 +234,13 @@ class TCommandLine {
             Op().Operation = n == "SET" ? opSet : opReplace;
             newValue_ = TPendingValue{a.token, *a.value};
         } else if (n == "PROP") {
-            if (const std::string e = SelectProperties(Op(), *a.value, propTypes_); !e.empty())
-                Error(e);
+            // One line per unknown name.
+            const std::string e = SelectProperties(Op(), *a.value, propTypes_);
+            for (size_t at = 0; at < e.size();) {
+                const size_t end = std::min(e.find('\n', at), e.size());
+                Error(e.substr(at, end - at));
+                at = end + 1;
+            }
         } else if (n == "TYPE") {
             if (const std::string e = RestrictToType(Op(), *a.value); !e.empty())
                 Error(e);

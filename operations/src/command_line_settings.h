@@ -17,7 +17,8 @@ std::string ApplyFindExpression(TOperationFindReplace& op, const std::string& op
 std::string ApplyNewValue(TOperationFindReplace& op, const std::string& option,
                           const std::string& expr);
 // Selects the named properties (comma-separated catalogue names, any case, blanks optional)
-// for all object types. `types` receives the data type of each.
+// for all object types. `types` receives the data type of each. Several errors come one per
+// line.
 std::string SelectProperties(TOperationFindReplace& op, const std::string& names,
                              std::vector<int32_t>& types);
 // Restricts the operation to objects of the named type (display or constant name, any case).
