@@ -26,8 +26,9 @@ struct TRegKey {
     std::vector<std::unique_ptr<TRegKey>> children;
 };
 
-// The names of a key path; empty names (doubled or outer backslashes) are skipped, and
-// control characters, which the hive file cannot hold in a key line, become '_'.
+// The names of a key path; empty names (doubled or outer backslashes) are skipped, control
+// characters, which the hive file cannot hold in a key line, become '_', and a name that is
+// not UTF-8 is taken as Windows-1252, so that the hive file stays UTF-8.
 std::vector<std::string> SplitPath(std::string_view path) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -40,6 +41,8 @@ std::vector<std::string> SplitPath(std::string_view path) {
             if (static_cast<unsigned char>(c) < 0x20)
                 c = '_';
         }
+        if (!IsValidUtf8(part))
+            part = Cp1252ToUtf8(part);
         if (!part.empty())
             parts.push_back(std::move(part));
         start = end + 1;
@@ -95,9 +98,23 @@ TRegValue& SetValue(TRegKey& key, std::string_view name) {
     return value;
 }
 
+// Bytes that are not UTF-8 are written as \xHH: they come back unchanged, and the file stays
+// UTF-8, so that reading it never takes it for Windows-1252 and changes the other values.
 void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            if (const size_t n = Utf8SequenceLength(text, i)) {
+                out += text.substr(i, n);
+                i += n - 1;
+            } else {
+                char escaped[5];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+                out += escaped;
+            }
+            continue;
+        }
         switch (c) {
             case '\\':
                 out += "\\\\";
@@ -136,6 +153,14 @@ bool ReadQuoted(std::string_view line, size_t& pos, std::string* text) {
                 c = '\n';
             if (c == 'r')
                 c = '\r';
+            if (c == 'x' && pos + 2 < line.size()) {
+                const int high = guid_detail::HexDigit(line[pos + 1]);
+                const int low = guid_detail::HexDigit(line[pos + 2]);
+                if (high >= 0 && low >= 0) {
+                    c = static_cast<char>(high << 4 | low);
+                    pos += 2;
+                }
+            }
         }
         *text += c;
     }

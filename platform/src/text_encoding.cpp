@@ -77,6 +77,11 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+    char32_t c;
+    return DecodeUtf8(text, i, &c);
+}
+
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);

@@ -9,6 +9,8 @@
 #include <string_view>
 
 bool IsValidUtf8(std::string_view text);
+// Length of the valid UTF-8 sequence that begins at byte `i`, or 0 when none begins there.
+size_t Utf8SequenceLength(std::string_view text, size_t i);
 // Decodes Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to
 // the control characters of the same number, so every byte survives the round trip.
 std::string Cp1252ToUtf8(std::string_view text);

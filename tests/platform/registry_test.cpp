@@ -39,6 +39,23 @@ TEST(Registry, ValuesRoundTripWithCaseInsensitiveNamesAndEscapes) {
     EXPECT_NE(text.find("@=\"default\"\n"), std::string::npos);
 }
 
+// Bytes that are not UTF-8 (a library path in a Latin-1 folder) must not make the next read
+// take the whole hive for Windows-1252 and change every other non-ASCII value.
+TEST(Registry, BytesThatAreNotUtf8RoundTripWithoutChangingOtherValues) {
+    TTempRegistry registry;
+    const std::string latin1Path = "/opt/caf\xE9/qltf10.so";
+    ASSERT_TRUE(RegWriteString(THive::ClassesRoot, "CLSID\\{A}", "", "Caf\xC3\xA9 \xE2\x82\xAC"));
+    ASSERT_TRUE(RegWriteString(THive::ClassesRoot, "CLSID\\{A}\\InprocServer32", "", latin1Path));
+    ASSERT_TRUE(RegWriteString(THive::ClassesRoot, "CLSID\\{A}", "Odd \xFF name", "x"));
+    ASSERT_TRUE(RegCreateKey(THive::ClassesRoot, "Key \xE9"));
+    ASSERT_TRUE(RegWriteDword(THive::ClassesRoot, "CLSID\\{B}", "N", 1));  // rewrites the hive
+
+    EXPECT_EQ(RegReadString(THive::ClassesRoot, "CLSID\\{A}", ""), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(RegReadString(THive::ClassesRoot, "CLSID\\{A}\\InprocServer32", ""), latin1Path);
+    EXPECT_EQ(RegReadString(THive::ClassesRoot, "CLSID\\{A}", "Odd \xFF name"), "x");
+    EXPECT_TRUE(RegKeyExists(THive::ClassesRoot, "Key \xE9"));
+}
+
 TEST(Registry, KeysKeepFirstSpellingAndOrderAndDeleteWithSubtree) {
     TTempRegistry registry;
     ASSERT_TRUE(RegCreateKey(THive::ClassesRoot, "CLSID\\{B}"));
