@@ -8,7 +8,8 @@ void WriteToStandardError(const std::string& text) {
     std::string line;
     line.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
         line += text[i];
     }
     std::cerr << line << std::endl;
@@ -21,7 +22,9 @@ TMessageHandler& Handler() {
 
 }  // namespace
 
-void ShowMessage(const std::string& text) { Handler()(text); }
+void ShowMessage(const std::string& text) {
+    Handler()(text);
+}
 
 TMessageHandler SetMessageHandler(TMessageHandler handler) {
     TMessageHandler previous = std::move(Handler());

@@ -4,19 +4,22 @@
 
 int32_t ObjectData(IQltObject* obj) {
     int32_t data = 0;
-    if (obj) obj->GetData(&data);
+    if (obj)
+        obj->GetData(&data);
     return data;
 }
 
 std::string ObjectName(IQltObject* obj) {
     std::string name;
-    if (obj) obj->GetName(&name);
+    if (obj)
+        obj->GetName(&name);
     return name;
 }
 
 std::string ObjectTypeAndName(IQltObject* obj) {
     int32_t type = 0;
-    if (obj) obj->QueryType(&type);
+    if (obj)
+        obj->QueryType(&type);
     return QltOpenApi().GetFFOName(type) + " " + ObjectName(obj);
 }
 

@@ -21,17 +21,19 @@ struct TDefProp {
 };
 // The built-in catalogue of no-adapter mode: properties 1 to 5 and types 1 to 3.
 constexpr TDefProp kDefProps[] = {
-    {"Name", qptText}, {"Font Name", qptText}, {"Visible", qptBoolean},
+    {"Name", qptText},     {"Font Name", qptText}, {"Visible", qptBoolean},
     {"Width", qptNumeric}, {"Height", qptNumeric},
 };
 constexpr const char* kDefTypes[] = {"Module", "Block", "Item"};
 
 std::string UpperExtension(const std::string& fileName) {
     const size_t dot = fileName.find_last_of("./");
-    if (dot == std::string::npos || fileName[dot] != '.') return {};
+    if (dot == std::string::npos || fileName[dot] != '.')
+        return {};
     std::string ext = fileName.substr(dot);
     for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return ext;
 }
 
@@ -47,7 +49,8 @@ template <class TCall>
 std::optional<std::string> RunAdapterCall(TCall&& call) {
     try {
         const HRESULT hr = call();
-        if (Succeeded(hr)) return std::nullopt;
+        if (Succeeded(hr))
+            return std::nullopt;
         std::string message = TakeErrorMessage();
         return message.empty() ? HresultText(hr) : message;
     } catch (const std::exception& e) {
@@ -78,28 +81,33 @@ TClientState& State() {
 #define QLT_GUARDED(name, call) Guard(name, RunAdapterCall([&] { return call; }))
 
 bool TQltOpenApi::Guard(std::string_view callName, std::optional<std::string> failure) {
-    if (!failure) return true;
+    if (!failure)
+        return true;
     ReportCallFailure(callName, *failure);
     return false;
 }
 
 void TQltOpenApi::Initialize() {
-    if (api_) QLT_GUARDED("Initialize", api_->Initialize());
+    if (api_)
+        QLT_GUARDED("Initialize", api_->Initialize());
 }
 
 void TQltOpenApi::Finalize() {
-    if (api_) QLT_GUARDED("Finalize", api_->Finalize());
+    if (api_)
+        QLT_GUARDED("Finalize", api_->Finalize());
 }
 
 int32_t TQltOpenApi::Connect(const std::string& sConnect) {
     int32_t result = 1;
-    if (api_ && !QLT_GUARDED("Connect", api_->Connect(sConnect, &result))) result = 1;
+    if (api_ && !QLT_GUARDED("Connect", api_->Connect(sConnect, &result)))
+        result = 1;
     return result;
 }
 
 int32_t TQltOpenApi::Disconnect() {
     int32_t result = 1;
-    if (api_ && !QLT_GUARDED("Disconnect", api_->Disconnect(&result))) result = 1;
+    if (api_ && !QLT_GUARDED("Disconnect", api_->Disconnect(&result)))
+        result = 1;
     return result;
 }
 
@@ -114,21 +122,25 @@ int32_t TQltOpenApi::GetBuilderVersion(int32_t& uVersion) {
 }
 
 std::string TQltOpenApi::GetErrorText(int32_t uError) {
-    if (!api_) return "Error #" + std::to_string(uError);
+    if (!api_)
+        return "Error #" + std::to_string(uError);
     std::string text;
     return QLT_GUARDED("GetErrorText", api_->GetErrorText(uError, &text)) ? text : std::string();
 }
 
 int32_t TQltOpenApi::GetFFOMax() {
-    if (!api_) return static_cast<int32_t>(std::size(kDefTypes));
+    if (!api_)
+        return static_cast<int32_t>(std::size(kDefTypes));
     int32_t max = 0;
     return QLT_GUARDED("GetFFOMax", api_->GetFFOMax(&max)) ? max : 0;
 }
 
 std::string TQltOpenApi::GetFFOName(int32_t uFFO) {
-    if (!api_) return uFFO >= 1 && uFFO <= 3 ? kDefTypes[uFFO - 1] : "";
+    if (!api_)
+        return uFFO >= 1 && uFFO <= 3 ? kDefTypes[uFFO - 1] : "";
     std::string name;
-    if (!QLT_GUARDED("GetFFOName", api_->GetFFOName(uFFO, &name))) return {};
+    if (!QLT_GUARDED("GetFFOName", api_->GetFFOName(uFFO, &name)))
+        return {};
     const char* display = TypeDisplayName(name);
     return display ? display : name;
 }
@@ -140,50 +152,58 @@ bool TQltOpenApi::GetFFONextFP(int32_t uFFO, int32_t iFP, int32_t& uFP) {
     }
     VARIANT_BOOL found = VARIANT_FALSE;
     auto failure = RunAdapterCall([&] { return api_->GetFFONextFP(uFFO, iFP, &uFP, &found); });
-    if (!failure) return found != VARIANT_FALSE;
+    if (!failure)
+        return found != VARIANT_FALSE;
     ReportCallFailure("GetFFONextFP " + std::to_string(uFFO) + " " + std::to_string(iFP), *failure);
     return false;
 }
 
 int32_t TQltOpenApi::GetFPMax() {
-    if (!api_) return static_cast<int32_t>(std::size(kDefProps));
+    if (!api_)
+        return static_cast<int32_t>(std::size(kDefProps));
     int32_t max = 0;
     return QLT_GUARDED("GetFPMax", api_->GetFPMax(&max)) ? max : 0;
 }
 
 std::string TQltOpenApi::GetFPName(int32_t uFP) {
-    if (!api_) return uFP >= 1 && uFP <= 5 ? kDefProps[uFP - 1].name : "";
+    if (!api_)
+        return uFP >= 1 && uFP <= 5 ? kDefProps[uFP - 1].name : "";
     std::string name;
     return QLT_GUARDED("GetFPName", api_->GetFPName(uFP, &name)) ? name : std::string();
 }
 
 int32_t TQltOpenApi::GetFPType(int32_t uFP) {
-    if (!api_) return uFP >= 1 && uFP <= 5 ? kDefProps[uFP - 1].type : qptUnknown;
+    if (!api_)
+        return uFP >= 1 && uFP <= 5 ? kDefProps[uFP - 1].type : qptUnknown;
     int32_t type = 0;
     return QLT_GUARDED("GetFPType", api_->GetFPType(uFP, &type)) ? type : 0;
 }
 
 std::string TQltOpenApi::GetLibName() {
-    if (!api_) return "qltdefault";
+    if (!api_)
+        return "qltdefault";
     std::string name;
     return QLT_GUARDED("GetLibName", api_->GetLibName(&name)) ? name : std::string();
 }
 
 int32_t TQltOpenApi::GetSelectableFFO(int32_t iFFO) {
-    if (!api_) return iFFO >= 0 && iFFO <= 2 ? iFFO + 1 : -1;
+    if (!api_)
+        return iFFO >= 0 && iFFO <= 2 ? iFFO + 1 : -1;
     int32_t uFFO = -1;
     return QLT_GUARDED("GetSelectableFFO", api_->GetSelectableFFO(iFFO, &uFFO)) ? uFFO : -1;
 }
 
 bool TQltOpenApi::IsFPParsable(int32_t uFP) {
-    if (!api_) return true;
+    if (!api_)
+        return true;
     VARIANT_BOOL parsable = VARIANT_FALSE;
     return QLT_GUARDED("IsFPParsable", api_->IsFPParsable(uFP, &parsable)) &&
            parsable != VARIANT_FALSE;
 }
 
 bool TQltOpenApi::IsFPReadOnly(int32_t uFFO, int32_t uFP) {
-    if (!api_) return false;
+    if (!api_)
+        return false;
     VARIANT_BOOL readOnly = VARIANT_FALSE;
     return QLT_GUARDED("IsFPReadOnly", api_->IsFPReadOnly(uFFO, uFP, &readOnly)) &&
            readOnly != VARIANT_FALSE;
@@ -200,7 +220,8 @@ bool TQltOpenApi::IsValidFilename(const std::string& sFilename) {
 
 int32_t TQltOpenApi::LoadFile(const std::string& sFilename, TComPtr<IQltFileObject>& obj) {
     obj.Reset();
-    if (!api_) return 1;
+    if (!api_)
+        return 1;
     int32_t result = 1;
     if (!QLT_GUARDED("LoadFile", api_->LoadFile(sFilename, obj.Put(), &result))) {
         obj.Reset();
@@ -210,21 +231,24 @@ int32_t TQltOpenApi::LoadFile(const std::string& sFilename, TComPtr<IQltFileObje
 }
 
 std::string TQltOpenApi::GetFPValueName(int32_t uFP, int32_t uValue) {
-    if (!api_) return {};
+    if (!api_)
+        return {};
     std::string name;
     return QLT_GUARDED("GetFPValueName", api_->GetFPValueName(uFP, uValue, &name)) ? name
-                                                                                    : std::string();
+                                                                                   : std::string();
 }
 
 bool TQltOpenApi::IsImplemented(QltFunction qfn) {
-    if (!api_) return false;
+    if (!api_)
+        return false;
     VARIANT_BOOL implemented = VARIANT_FALSE;
     return QLT_GUARDED("IsImplemented", api_->IsImplemented(qfn, &implemented)) &&
            implemented != VARIANT_FALSE;
 }
 
 std::string TQltOpenApi::GetDisplayTextFPCode(int32_t uFFO, int32_t uFP) {
-    if (!api_) return {};
+    if (!api_)
+        return {};
     std::string code;
     return QLT_GUARDED("GetDisplayTextFPCode", api_->GetDisplayTextFPCode(uFFO, uFP, &code))
                ? code
@@ -232,7 +256,8 @@ std::string TQltOpenApi::GetDisplayTextFPCode(int32_t uFFO, int32_t uFP) {
 }
 
 int32_t TQltOpenApi::GetClassFP(QltPropClass uClass, int32_t uIndex) {
-    if (!api_) return 0;
+    if (!api_)
+        return 0;
     int32_t uFP = 0;
     return QLT_GUARDED("GetClassFP", api_->GetClassFP(uClass, uIndex, &uFP)) ? uFP : 0;
 }
@@ -241,7 +266,8 @@ int32_t TQltOpenApi::CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit, bool b
                                     int32_t uCellWidth, int32_t uCellHeight,
                                     TComPtr<IQltObject>& oCoordSys) {
     oCoordSys.Reset();
-    if (!api_) return 0;
+    if (!api_)
+        return 0;
     int32_t result = 0;
     if (!QLT_GUARDED("CreateCoordSys",
                      api_->CreateCoordSys(uCoordSys, uRealUnit, ToVariantBool(bDefaultFontScaling),
@@ -259,15 +285,23 @@ TQltOpenApi& QltOpenApi() {
     return s.client ? *s.client : s.demo;
 }
 
-const std::string& SelectedAdapter() { return State().selectedAdapter; }
+const std::string& SelectedAdapter() {
+    return State().selectedAdapter;
+}
 
-void SetSelectedAdapter(const std::string& adapter) { State().selectedAdapter = adapter; }
+void SetSelectedAdapter(const std::string& adapter) {
+    State().selectedAdapter = adapter;
+}
 
-const std::string& OpenApiVersionText() { return State().versionText; }
+const std::string& OpenApiVersionText() {
+    return State().versionText;
+}
 
 void ReadSelection() {
-    if (!RegKeyExists(THive::CurrentUser, kSettingsKey)) return;
-    std::string value = RegReadString(THive::CurrentUser, kSettingsKey, kSelectionValue).value_or("");
+    if (!RegKeyExists(THive::CurrentUser, kSettingsKey))
+        return;
+    std::string value =
+        RegReadString(THive::CurrentUser, kSettingsKey, kSelectionValue).value_or("");
     // The Windows program read the value into a 257-byte buffer and stopped at its first zero.
     value = value.substr(0, std::min(value.find('\0'), size_t{256}));
     State().selectedAdapter = value;
@@ -325,7 +359,9 @@ std::unique_ptr<TQltOpenApi> SetQltOpenApiForTesting(std::unique_ptr<TQltOpenApi
 
 void DestroyQltOpenApi() {
     TClientState& s = State();
-    if (!s.client) return;
-    if (s.client->HasAdapter()) s.client->Finalize();
+    if (!s.client)
+        return;
+    if (s.client->HasAdapter())
+        s.client->Finalize();
     s.client.reset();
 }

@@ -3,7 +3,8 @@
 #include <iostream>
 
 std::unique_ptr<TContextString> TContextBase::CreateDetail(const std::string& text) {
-    if (text.empty()) return nullptr;
+    if (text.empty())
+        return nullptr;
     auto holder = std::make_unique<TContextString>();
     holder->Detail = text;
     return holder;
@@ -15,7 +16,8 @@ TUIConsoleContext::TUIConsoleContext(std::ostream& out) : out_(&out) {}
 
 void TUIConsoleContext::Log(const std::string& text, const std::string& detail) {
     *out_ << text << '\n';
-    if (!detail.empty()) *out_ << detail << '\n';
+    if (!detail.empty())
+        *out_ << detail << '\n';
     out_->flush();
 }
 

@@ -4,7 +4,8 @@
 #include <filesystem>
 
 std::string Unquote(const std::string& text) {
-    if (text.size() <= 1 || (text.front() != '\'' && text.front() != '"')) return text;
+    if (text.size() <= 1 || (text.front() != '\'' && text.front() != '"'))
+        return text;
     const size_t end = text.back() == text.front() ? text.size() - 1 : text.size();
     return text.substr(1, end - 1);
 }

@@ -52,7 +52,8 @@ bool TraceEnabled(int channel) {
 }
 
 void Trace(int channel, std::string_view text) {
-    if (!TraceEnabled(channel)) return;
+    if (!TraceEnabled(channel))
+        return;
     TTraceState& s = State();
     try {
         const std::string line = FormatLine(channel, text);
@@ -64,10 +65,12 @@ void Trace(int channel, std::string_view text) {
                 window = s.window;
             }
         }
-        if (window) window->NotifyPending();
+        if (window)
+            window->NotifyPending();
         if (s.toFile) {
             std::lock_guard guard(s.lock);
-            if (!s.file) s.file = std::make_unique<TOutputFile>(TraceFileName());
+            if (!s.file)
+                s.file = std::make_unique<TOutputFile>(TraceFileName());
             s.file->WriteLine(line);
         }
     } catch (...) {
@@ -76,7 +79,8 @@ void Trace(int channel, std::string_view text) {
 }
 
 void TraceSetChannel(int channel, bool on) {
-    if (channel >= 0 && channel <= 255) State().channels[channel] = on;
+    if (channel >= 0 && channel <= 255)
+        State().channels[channel] = on;
 }
 
 void TraceSetOnline(bool online) {
@@ -84,7 +88,9 @@ void TraceSetOnline(bool online) {
     State().toFile = online;
 }
 
-bool TraceIsOnline() { return !State().offline; }
+bool TraceIsOnline() {
+    return !State().offline;
+}
 
 void TraceSetWindow(TTraceWindowLink* window) {
     std::lock_guard guard(State().lock);

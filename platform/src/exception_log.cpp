@@ -11,7 +11,6 @@
 #include <system_error>
 #include <typeinfo>
 
-
 namespace {
 
 std::string ClassName(const std::exception& e) {
@@ -39,7 +38,8 @@ void LogExceptionLine(const std::string& text) {
     const std::string line = std::string(stamp) + " " + ThreadIdText() + " " + text + "\n";
 
     std::FILE* f = std::fopen("exception.log", "ab");
-    if (!f) throw std::system_error(errno, std::generic_category(), "Cannot open exception.log");
+    if (!f)
+        throw std::system_error(errno, std::generic_category(), "Cannot open exception.log");
     const bool written = std::fwrite(line.data(), 1, line.size(), f) == line.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed)

@@ -15,20 +15,22 @@ constexpr CLSID kFakeClsid = GuidLiteral("{7D3A5E21-9B4C-4F0E-8A61-2C5D7E9F1B30}
 
 bool Listed(const char* variable, const char* method) {
     const char* list = std::getenv(variable);
-    if (!list) return false;
+    if (!list)
+        return false;
     const std::string text = std::string(",") + list + ",";
     return text.find(std::string(",") + method + ",") != std::string::npos;
 }
 
 HRESULT Outcome(const char* method) {
-    if (Listed("QLT_FAKE_ADAPTER_THROW", method)) throw std::runtime_error(std::string(method) + " threw");
+    if (Listed("QLT_FAKE_ADAPTER_THROW", method))
+        throw std::runtime_error(std::string(method) + " threw");
     if (Listed("QLT_FAKE_ADAPTER_FAIL", method))
         return SetErrorMessage(std::string(method) + " failed in the fake adapter");
     return S_OK;
 }
 
 class TFakeOpenApi : public TFakeCom<IQltOpenApi> {
-public:
+  public:
     TFakeOpenApi() : TFakeCom(IID_IQltOpenApi) {}
 
     HRESULT Initialize() override { return Outcome("Initialize"); }
@@ -56,7 +58,9 @@ public:
         *uFP = *found ? 154 : 0;
         return Outcome("GetFFONextFP");
     }
-    HRESULT GetFPFromConstName(const std::string&, int32_t* uFP) override { return *uFP = -1, S_OK; }
+    HRESULT GetFPFromConstName(const std::string&, int32_t* uFP) override {
+        return *uFP = -1, S_OK;
+    }
     HRESULT IsFPParsable(int32_t uFP, VARIANT_BOOL* parsable) override {
         *parsable = ToVariantBool(uFP != 159);
         return Outcome("IsFPParsable");
@@ -79,7 +83,9 @@ public:
         *readOnly = VARIANT_TRUE;
         return Outcome("IsFPReadOnly");
     }
-    HRESULT GetLibName(std::string* name) override { return *name = "ifd2ffake", Outcome("GetLibName"); }
+    HRESULT GetLibName(std::string* name) override {
+        return *name = "ifd2ffake", Outcome("GetLibName");
+    }
     HRESULT GetBuilderVersion(int32_t* uVersion, int32_t* Result) override {
         *uVersion = 100160000;
         *Result = 0;
@@ -116,10 +122,11 @@ public:
 };
 
 class TFakeFactory : public TFakeCom<IClassFactory> {
-public:
+  public:
     TFakeFactory() : TFakeCom(IID_IClassFactory) {}
     HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
-        if (outer) return CLASS_E_NOAGGREGATION;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
         auto* api = new TFakeOpenApi;
         api->AddRef();
         const HRESULT hr = api->QueryInterface(iid, object);
@@ -131,10 +138,11 @@ public:
 
 }  // namespace
 
-extern "C" [[gnu::visibility("default")]] HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid,
-                                                                    void** object) {
+extern "C" [[gnu::visibility("default")]] HRESULT DllGetClassObject(const CLSID& clsid,
+                                                                    const IID& iid, void** object) {
     *object = nullptr;
-    if (clsid != kFakeClsid) return CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid != kFakeClsid)
+        return CLASS_E_CLASSNOTAVAILABLE;
     auto* factory = new TFakeFactory;
     factory->AddRef();
     const HRESULT hr = factory->QueryInterface(iid, object);
@@ -142,4 +150,6 @@ extern "C" [[gnu::visibility("default")]] HRESULT DllGetClassObject(const CLSID&
     return hr;
 }
 
-extern "C" [[gnu::visibility("default")]] HRESULT DllCanUnloadNow() { return S_FALSE; }
+extern "C" [[gnu::visibility("default")]] HRESULT DllCanUnloadNow() {
+    return S_FALSE;
+}

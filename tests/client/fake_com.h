@@ -8,7 +8,7 @@
 
 template <class TInterface>
 class TFakeCom : public TInterface {
-public:
+  public:
     TFakeCom(const IID& iid) : iid_(iid) {}
     virtual ~TFakeCom() = default;
 
@@ -24,11 +24,12 @@ public:
     uint32_t AddRef() override { return ++refs_; }
     uint32_t Release() override {
         const uint32_t left = --refs_;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 
-private:
+  private:
     IID iid_;
     std::atomic<uint32_t> refs_{0};
 };

@@ -1,2 +1,4 @@
 // A shared library without the exports of a server library.
-extern "C" int QltNotAServer() { return 42; }
+extern "C" int QltNotAServer() {
+    return 42;
+}

@@ -9,7 +9,7 @@ namespace {
 
 // An object wrapper that knows only its handle, type and name; every call returns a new one.
 class TFakeObject : public TFakeCom<IQltObject> {
-public:
+  public:
     TFakeObject(int32_t data, int32_t type, std::string name)
         : TFakeCom(IID_IQltObject), data_(data), type_(type), name_(std::move(name)) {}
 
@@ -33,19 +33,29 @@ public:
     HRESULT HasProp(int32_t, VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT GetOwner(IQltObject**) override { return E_NOTIMPL; }
     HRESULT Delete(int32_t*) override { return E_NOTIMPL; }
-    HRESULT Duplicate(IQltObject*, const std::string&, IQltObject**, int32_t*) override { return E_NOTIMPL; }
-    HRESULT Replicate(IQltObject*, const std::string&, IQltObject**, int32_t*) override { return E_NOTIMPL; }
+    HRESULT Duplicate(IQltObject*, const std::string&, IQltObject**, int32_t*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT Replicate(IQltObject*, const std::string&, IQltObject**, int32_t*) override {
+        return E_NOTIMPL;
+    }
     HRESULT SubClass(IQltObject*, VARIANT_BOOL, int32_t*) override { return E_NOTIMPL; }
-    HRESULT CreateObject(int32_t, const std::string&, IQltObject**, int32_t*) override { return E_NOTIMPL; }
-    HRESULT AttachLibrary(const std::string&, IQltFileObject**, int32_t*) override { return E_NOTIMPL; }
+    HRESULT CreateObject(int32_t, const std::string&, IQltObject**, int32_t*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT AttachLibrary(const std::string&, IQltFileObject**, int32_t*) override {
+        return E_NOTIMPL;
+    }
     HRESULT FindObjByPos(int32_t, IQltObject**, int32_t*) override { return E_NOTIMPL; }
     HRESULT GetFirstOlt(IQltObject**) override { return E_NOTIMPL; }
-    HRESULT FindObject(int32_t, const std::string&, IQltObject**, int32_t*) override { return E_NOTIMPL; }
+    HRESULT FindObject(int32_t, const std::string&, IQltObject**, int32_t*) override {
+        return E_NOTIMPL;
+    }
     HRESULT GetOgcRealObj(IQltObject**) override { return E_NOTIMPL; }
     HRESULT CanSubClass(VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT IsObjectType(QltObjectType, VARIANT_BOOL*) override { return E_NOTIMPL; }
 
-private:
+  private:
     int32_t data_;
     int32_t type_;
     std::string name_;

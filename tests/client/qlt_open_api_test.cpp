@@ -12,7 +12,7 @@ constexpr const char* kFakeClsid = "{7D3A5E21-9B4C-4F0E-8A61-2C5D7E9F1B30}";
 
 // A private registry, captured messages and a clean program-wide client for each test.
 class Client : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetMessageHandler([this](const std::string& text) { messages.push_back(text); });
         unsetenv("QLT_FAKE_ADAPTER_FAIL");
@@ -99,7 +99,8 @@ TEST_F(Client, AdapterThatCannotBeCreatedRevertsToDemoMode) {
         Start(c.adapter);
         ASSERT_EQ(messages.size(), 1u);
         const std::string& m = messages[0];
-        EXPECT_TRUE(m.starts_with("Error loading class " + std::string(c.adapter) + "\r\n\r\n")) << m;
+        EXPECT_TRUE(m.starts_with("Error loading class " + std::string(c.adapter) + "\r\n\r\n"))
+            << m;
         EXPECT_TRUE(m.ends_with("\r\n\r\nReverting to demo mode")) << m;
         EXPECT_NE(m.find(c.reason), std::string::npos) << m;
         EXPECT_FALSE(QltOpenApi().HasAdapter());
@@ -139,7 +140,8 @@ TEST_F(Client, FailingAdapterCallsShowMessageAndAnswerDefaults) {
         {"GetFFOMax", [&] { return std::to_string(api.GetFFOMax()); }, "0", "GetFFOMax"},
         {"GetSelectableFFO", [&] { return std::to_string(api.GetSelectableFFO(0)); }, "-1",
          "GetSelectableFFO"},
-        {"Connect", [&] { return std::to_string(api.Connect("scott/tiger@orcl")); }, "1", "Connect"},
+        {"Connect", [&] { return std::to_string(api.Connect("scott/tiger@orcl")); }, "1",
+         "Connect"},
         {"IsFPParsable", [&] { return std::to_string(api.IsFPParsable(1)); }, "0", "IsFPParsable"},
         {"GetLibName", [&] { return api.GetLibName(); }, "", "GetLibName"},
         {"GetErrorText", [&] { return api.GetErrorText(32); }, "", "GetErrorText"},
@@ -170,7 +172,8 @@ TEST_F(Client, FailingInitializeKeepsTheAdapter) {
     TScopedEnv fail("QLT_FAKE_ADAPTER_FAIL", "Initialize");
     StartFake();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Exception calling Initialize\r\n\r\nInitialize failed in the fake adapter");
+    EXPECT_EQ(messages[0],
+              "Exception calling Initialize\r\n\r\nInitialize failed in the fake adapter");
     EXPECT_TRUE(QltOpenApi().HasAdapter());
     EXPECT_EQ(QltOpenApi().GetLibName(), "ifd2ffake");
 }
@@ -185,7 +188,8 @@ TEST_F(Client, SelectionIsReadFromAndWrittenToRegistry) {
     SetSelectedAdapter("");
     ReadSelection();
     EXPECT_EQ(SelectedAdapter(), kFakeClsid);
-    EXPECT_EQ(RegReadString(THive::CurrentUser, "software\\norvane\\quillet", "qltguid"), kFakeClsid);
+    EXPECT_EQ(RegReadString(THive::CurrentUser, "software\\norvane\\quillet", "qltguid"),
+              kFakeClsid);
 }
 
 TEST(OpenApiVersionText, PiecesOfTheDecimalBuilderVersion) {

@@ -5,7 +5,7 @@
 #include "support/temp_dir.h"
 
 class NvIniStorage : public ::testing::Test {
-protected:
+  protected:
     TTempDir dir;
     TNvIniStorage storage{dir.File("doc.qlo")};
 };
@@ -41,9 +41,8 @@ TEST_F(NvIniStorage, IntegerAndBoolParsing) {
         bool boolean;
     };
     const Case cases[] = {
-        {"zero", 0, false},  {"two", 2, true},   {"empty", 5, true},
-        {"word", 0, false},  {"lead", 12, true}, {"neg", -7, true},
-        {"huge", INT_MAX, true}, {"missing", 5, true},
+        {"zero", 0, false}, {"two", 2, true},  {"empty", 5, true},      {"word", 0, false},
+        {"lead", 12, true}, {"neg", -7, true}, {"huge", INT_MAX, true}, {"missing", 5, true},
     };
     auto section = storage.Section("S");
     for (const Case& c : cases) {
@@ -54,7 +53,8 @@ TEST_F(NvIniStorage, IntegerAndBoolParsing) {
 }
 
 TEST_F(NvIniStorage, WritingFewerSectionsLeavesTheOthers) {
-    for (int i = 1; i <= 3; ++i) storage.Section("Filter" + std::to_string(i))->WriteString("Value", "v");
+    for (int i = 1; i <= 3; ++i)
+        storage.Section("Filter" + std::to_string(i))->WriteString("Value", "v");
     storage.Section("Filter1")->WriteString("Value", "changed");
     EXPECT_EQ(storage.Section("Filter1")->ReadString("Value", ""), "changed");
     EXPECT_EQ(storage.Section("Filter3")->ReadString("Value", ""), "v");

@@ -8,9 +8,8 @@ TEST(TextUtils, Unquote) {
         const char* expected;
     };
     const Case cases[] = {
-        {"", ""},         {"\"", "\""},       {"'", "'"},     {"\"\"", ""},
-        {"'abc'", "abc"}, {"\"abc'", "abc'"}, {"'abc", "abc"}, {"abc", "abc"},
-        {"a'b'", "a'b'"}, {"\" x \"", " x "},
+        {"", ""},           {"\"", "\""},    {"'", "'"},     {"\"\"", ""},     {"'abc'", "abc"},
+        {"\"abc'", "abc'"}, {"'abc", "abc"}, {"abc", "abc"}, {"a'b'", "a'b'"}, {"\" x \"", " x "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -12,11 +12,12 @@
 
 // Restores the trace's start state and removes the trace file beside the test program.
 class TraceFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { std::filesystem::remove(TraceFileName()); }
     void TearDown() override {
         TraceSetOnline(false);
-        for (int c = 0; c < 256; ++c) TraceSetChannel(c, false);
+        for (int c = 0; c < 256; ++c)
+            TraceSetChannel(c, false);
         std::filesystem::remove(TraceFileName());
     }
 };
@@ -38,7 +39,8 @@ TEST_F(TraceFixture, OnlineChannelWritesFormattedLineBesideProgram) {
     Trace(4, "not this");
     Trace(300, "nor this");
     const std::string text = ReadFileText(TraceFileName());
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d\d:\d\d:\d\d [0-9A-F]{8} 03 walking ORDERS\r\n)")))
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex(R"(\d\d:\d\d:\d\d [0-9A-F]{8} 03 walking ORDERS\r\n)")))
         << text;
 }
 

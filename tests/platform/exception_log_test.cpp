@@ -17,8 +17,8 @@ TEST(ExceptionLog, CreatesThenAppendsThreeLinesPerException) {
     const std::string text = ReadFileText(dir.File("exception.log"));
     const std::regex line(R"((\d{8} \d{6}) ([0-9A-F]{8}) (.*)\n)");
     std::vector<std::smatch> lines;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
+         it != std::sregex_iterator(); ++it)
         lines.push_back(*it);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0][3], "exception in TfrmOperation.Execute");

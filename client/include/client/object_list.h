@@ -17,7 +17,7 @@ std::string ObjectTypeAndName(IQltObject* obj);
 
 // An ordered list of objects without two entries for the same Forms object.
 class TQltObjectList {
-public:
+  public:
     // The index of the entry that denotes the same Forms object as `obj` (the same reference or
     // the same GetData), or the index at which `obj` is appended.
     int AddUnique(IQltObject* obj);
@@ -26,6 +26,6 @@ public:
     IQltObject* operator[](int index) const { return items_[index].Get(); }
     void Clear() { items_.clear(); }
 
-private:
+  private:
     std::vector<TComPtr<IQltObject>> items_;
 };

@@ -15,7 +15,7 @@
 #include "typelib/qlt_interfaces.h"
 
 class TQltOpenApi {
-public:
+  public:
     // No-adapter mode.
     TQltOpenApi() = default;
     // Uses `api` (already created; Initialize is not called here).
@@ -49,7 +49,7 @@ public:
     int32_t CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit, bool bDefaultFontScaling,
                            int32_t uCellWidth, int32_t uCellHeight, TComPtr<IQltObject>& oCoordSys);
 
-private:
+  private:
     // True when the call succeeded; otherwise shows the "Exception calling" message.
     bool Guard(std::string_view callName, std::optional<std::string> failure);
 

@@ -18,7 +18,7 @@ struct TContextString {
 };
 
 class TContextBase {
-public:
+  public:
     virtual ~TContextBase() = default;
 
     // True when the user asked to stop; asked between files and sibling objects.
@@ -43,18 +43,18 @@ public:
 
 // Writes every message as a line to a stream (standard output by default), then its detail.
 class TUIConsoleContext : public TContextBase {
-public:
+  public:
     TUIConsoleContext();
     explicit TUIConsoleContext(std::ostream& out);
 
     void Log(const std::string& text, const std::string& detail = {}) override;
 
-private:
+  private:
     std::ostream* out_;
 };
 
 class TContextTreeBase {
-public:
+  public:
     explicit TContextTreeBase(TContextBase* owner) : Owner(owner) {}
     virtual ~TContextTreeBase() = default;
 
@@ -76,7 +76,7 @@ public:
 };
 
 class TContextTreeNodeBase {
-public:
+  public:
     TContextTreeNodeBase(TContextTreeBase* tree, TContextTreeNodeBase* parent, TContextBase* owner)
         : Tree(tree), Parent(parent), Owner(owner) {}
     virtual ~TContextTreeNodeBase() = default;

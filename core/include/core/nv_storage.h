@@ -7,7 +7,7 @@
 #include <string>
 
 class TNvStorageSection {
-public:
+  public:
     virtual ~TNvStorageSection() = default;
     virtual void WriteInteger(const std::string& key, int value) = 0;
     // Writes the text unchanged; callers quote texts with outer blanks or empty texts themselves.
@@ -22,14 +22,14 @@ public:
 };
 
 class TNvStorage {
-public:
+  public:
     virtual ~TNvStorage() = default;
     // A new section object for `name`; the caller owns it.
     virtual std::unique_ptr<TNvStorageSection> Section(const std::string& name) = 0;
 };
 
 class TNvIniStorage : public TNvStorage {
-public:
+  public:
     explicit TNvIniStorage(std::string fileName) : FileName(std::move(fileName)) {}
     std::unique_ptr<TNvStorageSection> Section(const std::string& name) override;
 
@@ -37,7 +37,7 @@ public:
 };
 
 class TNvIniStorageSection : public TNvStorageSection {
-public:
+  public:
     TNvIniStorageSection(std::string name, TNvIniStorage* storage)
         : Name(std::move(name)), Storage(storage) {}
 

@@ -8,7 +8,7 @@
 #include <string>
 
 class TOutputFile {
-public:
+  public:
     // Receives an error code (20 create, 21 append, 22 write, 23 close) and the file name.
     using TErrorListener = std::function<void(int code, const std::string& fileName)>;
 
@@ -21,7 +21,7 @@ public:
 
     const std::string& FileName() const { return fileName_; }
 
-private:
+  private:
     void Report(int code);
 
     std::string fileName_;

@@ -22,7 +22,7 @@ bool TraceIsOnline();
 // The trace window's side of the hand-over: it says whether it wants lines and is told that
 // pending lines wait; it takes them with TraceTakePendingLines on its own thread.
 class TTraceWindowLink {
-public:
+  public:
     virtual ~TTraceWindowLink() = default;
     virtual bool WantsLines() = 0;
     virtual void NotifyPending() = 0;

@@ -70,58 +70,61 @@ struct IQltObject;
 struct IQltFileObject;
 
 struct IQltOpenApi : IUnknown {
-    virtual HRESULT Initialize() = 0;                                  // id 1
-    virtual HRESULT Finalize() = 0;                                    // id 2
-    virtual HRESULT GetFFOMax(int32_t* max) = 0;                       // id 3
-    virtual HRESULT GetFPMax(int32_t* max) = 0;                        // id 4
+    virtual HRESULT Initialize() = 0;                                   // id 1
+    virtual HRESULT Finalize() = 0;                                     // id 2
+    virtual HRESULT GetFFOMax(int32_t* max) = 0;                        // id 3
+    virtual HRESULT GetFPMax(int32_t* max) = 0;                         // id 4
     virtual HRESULT GetSelectableFFO(int32_t iFFO, int32_t* uFFO) = 0;  // id 5
-    virtual HRESULT GetFFOName(int32_t uFFO, std::string* name) = 0;   // id 6
-    virtual HRESULT GetFPName(int32_t uFP, std::string* name) = 0;     // id 7
-    virtual HRESULT GetFPType(int32_t uFP, int32_t* type) = 0;         // id 8
+    virtual HRESULT GetFFOName(int32_t uFFO, std::string* name) = 0;    // id 6
+    virtual HRESULT GetFPName(int32_t uFP, std::string* name) = 0;      // id 7
+    virtual HRESULT GetFPType(int32_t uFP, int32_t* type) = 0;          // id 8
     virtual HRESULT GetFFONextFP(int32_t uFFO, int32_t iFP, int32_t* uFP,
-                                 VARIANT_BOOL* found) = 0;                          // id 9
+                                 VARIANT_BOOL* found) = 0;                            // id 9
     virtual HRESULT GetFPFromConstName(const std::string& sConst, int32_t* uFP) = 0;  // id 11
-    virtual HRESULT IsFPParsable(int32_t uFP, VARIANT_BOOL* parsable) = 0;           // id 12
+    virtual HRESULT IsFPParsable(int32_t uFP, VARIANT_BOOL* parsable) = 0;            // id 12
     virtual HRESULT Connect(const std::string& sConnect, int32_t* Result) = 0;        // id 13
-    virtual HRESULT Disconnect(int32_t* Result) = 0;                                 // id 14
+    virtual HRESULT Disconnect(int32_t* Result) = 0;                                  // id 14
     virtual HRESULT LoadFile(const std::string& sFilename, IQltFileObject** obj,
-                             int32_t* Result) = 0;                                   // id 15
-    virtual HRESULT GetErrorText(int32_t uError, std::string* text) = 0;             // id 17
+                             int32_t* Result) = 0;                                        // id 15
+    virtual HRESULT GetErrorText(int32_t uError, std::string* text) = 0;                  // id 17
     virtual HRESULT IsFPReadOnly(int32_t uFFO, int32_t uFP, VARIANT_BOOL* readOnly) = 0;  // id 18
-    virtual HRESULT GetLibName(std::string* name) = 0;                                 // id 19
-    virtual HRESULT GetBuilderVersion(int32_t* uVersion, int32_t* Result) = 0;         // id 20
-    virtual HRESULT IsValidFilename(const std::string& sFilename, VARIANT_BOOL* valid) = 0;  // id 10
+    virtual HRESULT GetLibName(std::string* name) = 0;                                    // id 19
+    virtual HRESULT GetBuilderVersion(int32_t* uVersion, int32_t* Result) = 0;            // id 20
+    virtual HRESULT IsValidFilename(const std::string& sFilename,
+                                    VARIANT_BOOL* valid) = 0;                            // id 10
     virtual HRESULT GetFPValueName(int32_t uFP, int32_t uValue, std::string* name) = 0;  // id 16
     virtual HRESULT GetClassFP(QltPropClass uClass, int32_t uIndex, int32_t* uFP) = 0;   // id 21
     virtual HRESULT IsValidChildType(int32_t uFFOParent, int32_t uFFOChild,
-                                     VARIANT_BOOL* valid) = 0;                         // id 22
-    virtual HRESULT IsImplemented(QltFunction qfn, VARIANT_BOOL* implemented) = 0;     // id 23
-    virtual HRESULT GetDisplayTextFPCode(int32_t uFFO, int32_t uFP, std::string* code) = 0;  // id 24
+                                     VARIANT_BOOL* valid) = 0;                      // id 22
+    virtual HRESULT IsImplemented(QltFunction qfn, VARIANT_BOOL* implemented) = 0;  // id 23
+    virtual HRESULT GetDisplayTextFPCode(int32_t uFFO, int32_t uFP,
+                                         std::string* code) = 0;  // id 24
     virtual HRESULT CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit,
                                    VARIANT_BOOL bDefaultFontScaling, int32_t uCellWidth,
                                    int32_t uCellHeight, IQltObject** oCoordSys,
                                    int32_t* Result) = 0;  // id 25
 
-protected:
+  protected:
     ~IQltOpenApi() = default;
 };
 
 struct IQltObject : IUnknown {
-    virtual HRESULT QueryType(int32_t* type) = 0;                                   // id 1
-    virtual HRESULT GetBoolProp(int32_t uFP, VARIANT_BOOL* b, int32_t* Result) = 0;  // id 2
-    virtual HRESULT GetNumProp(int32_t uFP, int32_t* n, int32_t* Result) = 0;        // id 3
-    virtual HRESULT GetTextProp(int32_t uFP, std::string* sText, int32_t* Result) = 0;  // id 4
-    virtual HRESULT GetObjProp(int32_t uFP, IQltObject** obj, int32_t* Result) = 0;  // id 5
+    virtual HRESULT QueryType(int32_t* type) = 0;                                        // id 1
+    virtual HRESULT GetBoolProp(int32_t uFP, VARIANT_BOOL* b, int32_t* Result) = 0;      // id 2
+    virtual HRESULT GetNumProp(int32_t uFP, int32_t* n, int32_t* Result) = 0;            // id 3
+    virtual HRESULT GetTextProp(int32_t uFP, std::string* sText, int32_t* Result) = 0;   // id 4
+    virtual HRESULT GetObjProp(int32_t uFP, IQltObject** obj, int32_t* Result) = 0;      // id 5
     virtual HRESULT SetBoolProp(int32_t uFP, VARIANT_BOOL bValue, int32_t* Result) = 0;  // id 6
-    virtual HRESULT SetNumProp(int32_t uFP, int32_t nValue, int32_t* Result) = 0;    // id 7
-    virtual HRESULT SetTextProp(int32_t uFP, const std::string& sText, int32_t* Result) = 0;  // id 8
-    virtual HRESULT SetObjProp(int32_t uFP, IQltObject* obj, int32_t* Result) = 0;   // id 9
-    virtual HRESULT GetName(std::string* name) = 0;                                  // id 10
-    virtual HRESULT HasProp(int32_t uFP, VARIANT_BOOL* has) = 0;                     // id 11
-    virtual HRESULT GetOwner(IQltObject** owner) = 0;                                // id 12
-    virtual HRESULT GetNext(IQltObject** next) = 0;                                  // id 13
-    virtual HRESULT GetData(int32_t* handle) = 0;                                    // id 14
-    virtual HRESULT Delete(int32_t* Result) = 0;                                     // id 15
+    virtual HRESULT SetNumProp(int32_t uFP, int32_t nValue, int32_t* Result) = 0;        // id 7
+    virtual HRESULT SetTextProp(int32_t uFP, const std::string& sText,
+                                int32_t* Result) = 0;                               // id 8
+    virtual HRESULT SetObjProp(int32_t uFP, IQltObject* obj, int32_t* Result) = 0;  // id 9
+    virtual HRESULT GetName(std::string* name) = 0;                                 // id 10
+    virtual HRESULT HasProp(int32_t uFP, VARIANT_BOOL* has) = 0;                    // id 11
+    virtual HRESULT GetOwner(IQltObject** owner) = 0;                               // id 12
+    virtual HRESULT GetNext(IQltObject** next) = 0;                                 // id 13
+    virtual HRESULT GetData(int32_t* handle) = 0;                                   // id 14
+    virtual HRESULT Delete(int32_t* Result) = 0;                                    // id 15
     virtual HRESULT Duplicate(IQltObject* objNewOwner, const std::string& sName, IQltObject** obj,
                               int32_t* Result) = 0;  // id 16
     virtual HRESULT Replicate(IQltObject* objNewOwner, const std::string& sName, IQltObject** obj,
@@ -131,16 +134,16 @@ struct IQltObject : IUnknown {
     virtual HRESULT CreateObject(int32_t uFFOType, const std::string& sName, IQltObject** obj,
                                  int32_t* Result) = 0;  // id 19
     virtual HRESULT AttachLibrary(const std::string& sName, IQltFileObject** obj,
-                                  int32_t* Result) = 0;                               // id 20
+                                  int32_t* Result) = 0;                                 // id 20
     virtual HRESULT FindObjByPos(int32_t uPos, IQltObject** obj, int32_t* Result) = 0;  // id 21
-    virtual HRESULT GetFirstOlt(IQltObject** tab) = 0;                                 // id 22
+    virtual HRESULT GetFirstOlt(IQltObject** tab) = 0;                                  // id 22
     virtual HRESULT FindObject(int32_t uFFOType, const std::string& sName, IQltObject** obj,
-                               int32_t* Result) = 0;                                   // id 23
-    virtual HRESULT GetOgcRealObj(IQltObject** real) = 0;                              // id 24
-    virtual HRESULT CanSubClass(VARIANT_BOOL* can) = 0;                                // id 25
-    virtual HRESULT IsObjectType(QltObjectType ot, VARIANT_BOOL* is) = 0;              // id 26
+                               int32_t* Result) = 0;                       // id 23
+    virtual HRESULT GetOgcRealObj(IQltObject** real) = 0;                  // id 24
+    virtual HRESULT CanSubClass(VARIANT_BOOL* can) = 0;                    // id 25
+    virtual HRESULT IsObjectType(QltObjectType ot, VARIANT_BOOL* is) = 0;  // id 26
 
-protected:
+  protected:
     ~IQltObject() = default;
 };
 
@@ -150,6 +153,6 @@ struct IQltFileObject : IQltObject {
     virtual HRESULT Close() = 0;                                                 // id 32
     virtual HRESULT SetCoordSystem(IQltObject* oCoordSys, int32_t* Result) = 0;  // id 33
 
-protected:
+  protected:
     ~IQltFileObject() = default;
 };
