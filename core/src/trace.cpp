@@ -20,7 +20,9 @@ struct TTraceState {
     std::array<std::atomic<bool>, 256> channels{};
     std::atomic<bool> offline{true};
     std::atomic<bool> toFile{false};
-    std::mutex lock;  // guards pending, window and file
+    // Guards pending, window and file; recursive, so that a window may take the pending lines
+    // from inside NotifyPending.
+    std::recursive_mutex lock;
     TTraceWindowLink* window = nullptr;
     std::vector<std::string> pending;
     std::unique_ptr<TOutputFile> file;
@@ -57,18 +59,14 @@ void Trace(int channel, std::string_view text) {
     TTraceState& s = State();
     try {
         const std::string line = FormatLine(channel, text);
-        TTraceWindowLink* window = nullptr;
-        {
-            std::lock_guard guard(s.lock);
-            if (s.window && s.window->WantsLines()) {
-                s.pending.push_back(line);
-                window = s.window;
-            }
+        // The window is told under the lock, so that once TraceSetWindow(nullptr) has returned
+        // no thread is still calling the window that went away.
+        std::lock_guard guard(s.lock);
+        if (s.window && s.window->WantsLines()) {
+            s.pending.push_back(line);
+            s.window->NotifyPending();
         }
-        if (window)
-            window->NotifyPending();
         if (s.toFile) {
-            std::lock_guard guard(s.lock);
             if (!s.file)
                 s.file = std::make_unique<TOutputFile>(TraceFileName());
             s.file->WriteLine(line);

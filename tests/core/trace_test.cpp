@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "core/file_info.h"
 #include "core/output_file.h"
@@ -60,6 +65,57 @@ TEST_F(TraceFixture, WindowReceivesPendingLines) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[1].ends_with(" 00 two"));
     EXPECT_EQ(window.notified, 2);
+}
+
+// Trace is called from any thread: every line reaches the file whole, and once the window has
+// been taken away (the trace window closing) no thread tells it of pending lines any more.
+TEST_F(TraceFixture, SeveralThreadsAndAWindowThatGoesAway) {
+    struct TWindow : TTraceWindowLink {
+        bool WantsLines() override { return true; }
+        void NotifyPending() override {
+            // A slow hand-over gives the window time to go away in the middle of it.
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            if (closed)
+                ++notifiedAfterClose;
+        }
+        std::atomic<bool> closed{false};
+        std::atomic<int> notifiedAfterClose{0};
+    };
+    TraceSetChannel(5, true);
+    TraceSetOnline(true);
+    constexpr int kThreads = 4;
+    constexpr int kLines = 300;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &finished] {
+            for (int i = 0; i < kLines; ++i)
+                Trace(5, "thread " + std::to_string(t) + " line " + std::to_string(i));
+            ++finished;
+        });
+    }
+    // Windows come and go while the threads trace; each stays allocated so that a late call
+    // is counted rather than undefined.
+    std::vector<std::unique_ptr<TWindow>> windows;
+    while (finished < kThreads) {
+        auto& window = windows.emplace_back(std::make_unique<TWindow>());
+        TraceSetWindow(window.get());
+        std::this_thread::yield();
+        TraceSetWindow(nullptr);
+        window->closed = true;
+    }
+    for (auto& thread : threads)
+        thread.join();
+    TraceTakePendingLines();
+    for (const auto& window : windows)
+        EXPECT_EQ(window->notifiedAfterClose, 0);
+
+    std::istringstream text(ReadFileText(TraceFileName()));
+    const std::regex shape(R"(\d\d:\d\d:\d\d [0-9A-F]{8} 05 thread \d line \d+\r)");
+    int count = 0;
+    for (std::string line; std::getline(text, line); ++count)
+        ASSERT_TRUE(std::regex_match(line, shape)) << line;
+    EXPECT_EQ(count, kThreads * kLines);
 }
 
 TEST(OutputFile, AppendsLinesAndReportsFailures) {

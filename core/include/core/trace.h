@@ -20,7 +20,10 @@ void TraceSetOnline(bool online);
 bool TraceIsOnline();
 
 // The trace window's side of the hand-over: it says whether it wants lines and is told that
-// pending lines wait; it takes them with TraceTakePendingLines on its own thread.
+// pending lines wait; it takes them with TraceTakePendingLines on its own thread. Both calls
+// come from the tracing thread under the trace lock, so NotifyPending should only post a
+// message (taking the lines at once works too). After TraceSetWindow(nullptr) returns, the window
+// is called no more.
 class TTraceWindowLink {
   public:
     virtual ~TTraceWindowLink() = default;
