@@ -1,6 +1,8 @@
 // The object commands of find and replace: Add Object (copy, subclass, attach library),
 // Delete Object and Set Coordinate System.
 
+#include <filesystem>
+
 #include "client/qlt_open_api.h"
 #include "core/text_utils.h"
 #include "core/trace.h"
@@ -31,9 +33,14 @@ void TOperationFindReplace::PrepareObjectToAdd(TContextBase& ctx) {
     if (AddObjCmd > acSubclassOlb)
         return;
     TraceOp("... Opening file to add (" + AddObjFilename + ")");
-    const std::string loadName =
-        EnterFileDirectory(ctx, Source ? Source->WorkingDir() : std::string(), AddObjFilename);
-    const int32_t code = QltOpenApi().LoadFile(loadName, FileToAdd);
+    // The file is loaded by its full name from inside its directory, and the directory is
+    // left again at once: the modules of the run keep their relative names, and what the
+    // adapter records of the file later does not depend on the directory of a module.
+    const std::string name = EnterFileDir(ctx, AddObjFilename);
+    std::error_code ec;
+    const std::string fullName = std::filesystem::absolute(name, ec).string();
+    const int32_t code = QltOpenApi().LoadFile(ec ? name : fullName, FileToAdd);
+    RestoreDir(ctx);
     if (code != 0) {
         ctx.Log(ErrorLine(code) + " loading file " + AddObjFilename);
         return;

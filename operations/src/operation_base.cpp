@@ -304,8 +304,9 @@ TContextTreeNodeBase* TOperationBase::AddTreeNode(TContextTreeNodeBase* node, IQ
     return childNode;
 }
 
-std::string EnterFileDirectory(TContextBase& ctx, const std::string& workingDir,
-                               const std::string& fileName) {
+std::string TOperationFile::EnterFileDir(TContextBase& ctx, const std::string& fileName) {
+    SavedDir = CurrentDirectory();
+    const std::string workingDir = Source ? Source->WorkingDir() : std::string();
     if (!workingDir.empty()) {
         if (!ChangeDirectory(workingDir))
             ctx.Log("Failed to change to working directory \"" + workingDir + "\"");
@@ -318,8 +319,7 @@ std::string EnterFileDirectory(TContextBase& ctx, const std::string& workingDir,
         return fileName;
     // A relative name is made absolute first: after the change it would point elsewhere.
     std::error_code ec;
-    const std::filesystem::path absolute =
-        fileName.empty() ? file : std::filesystem::absolute(file, ec);
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
     if (!ChangeDirectory(dir)) {
         ctx.Log("Failed to change to file directory \"" + dir + "\"");
         return fileName;
@@ -330,9 +330,7 @@ std::string EnterFileDirectory(TContextBase& ctx, const std::string& workingDir,
 int32_t TOperationFile::OpenForm(TContextBase& ctx, int index, TComPtr<IQltFileObject>& fileObj,
                                  const std::string& fileName) {
     TraceOp("... Opening form");
-    SavedDir = CurrentDirectory();
-    const std::string loadName =
-        EnterFileDirectory(ctx, Source ? Source->WorkingDir() : std::string(), fileName);
+    const std::string loadName = EnterFileDir(ctx, fileName);
     fileObj.Reset();
     const int32_t code = QltOpenApi().LoadFile(loadName, fileObj);
     if (code == 0)

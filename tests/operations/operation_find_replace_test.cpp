@@ -463,6 +463,33 @@ TEST_F(ObjectCommandTest, SubclassFromLibraryFixesChildren) {
     EXPECT_EQ(subclass, CallsStarting("SubClass"));
 }
 
+TEST_F(ObjectCommandTest, TheFileToAddLeavesTheDirectoryOfTheRunAlone) {
+    std::filesystem::create_directory(dir.Path() / "libs");
+    const int32_t other = w.AddModule(dir.File("libs/other.olb"), "OTHER", fkObjLib);
+    w.AddMember(w.Add(other, fkObjLibTab, "TAB"), fkItem, "STD");
+    const std::string start = std::filesystem::current_path().string();
+    auto source = std::make_unique<TListViewFileSource>();
+    source->AddFile("a.fmb");
+    op.Source = std::move(source);
+    op.AddObjCmd = acCopyOlb;
+    op.AddObjName = "STD";
+    // A relative name with a folder, and a bare name: both loaded by their full names, and
+    // the module by its own relative name from the directory the run started in.
+    for (const std::string& addFile : {std::string("libs/other.olb"), std::string("lib.olb")}) {
+        SCOPED_TRACE(addFile);
+        w.Calls.clear();
+        op.AddObjFilename = addFile;
+        Run();
+        const std::vector<std::string> loads = {
+            "LoadFile " + start + "/" + addFile + " in " +
+                std::filesystem::path(start + "/" + addFile).parent_path().string(),
+            "LoadFile a.fmb in " + start,
+        };
+        EXPECT_EQ(loads, CallsStarting("LoadFile"));
+        EXPECT_EQ(start, std::filesystem::current_path().string());
+    }
+}
+
 TEST_F(ObjectCommandTest, FailedSubclassingLeavesThePlainCopy) {
     op.AddObjCmd = acSubclassOlb;
     op.AddObjFilename = dir.File("lib.olb");

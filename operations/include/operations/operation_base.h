@@ -121,9 +121,9 @@ class TOperationFile : public TOperationBase {
     void RestoreDir(TContextBase& ctx);
 
     std::string SavedDir;
-};
 
-// Changes to the directory the working directory or the file's own directory, as OpenForm
-// does (logging a failure), and returns the name to load the file by.
-std::string EnterFileDirectory(TContextBase& ctx, const std::string& workingDir,
-                               const std::string& fileName);
+  protected:
+    // Saves the current directory in SavedDir and enters the source's working directory, or
+    // else the directory of `fileName`, logging a failure; answers the name to load it by.
+    std::string EnterFileDir(TContextBase& ctx, const std::string& fileName);
+};
