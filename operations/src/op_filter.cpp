@@ -1,5 +1,7 @@
 #include "operations/op_filter.h"
 
+#include <algorithm>
+
 #include "operations/element_selection.h"
 #include "operations/object_calls.h"
 #include "operations/text_functions.h"
@@ -130,22 +132,20 @@ TFilterResult TOpFilter::FilterPasses(IQltObject* obj, int32_t objType,
     }
     if (ObjectType == 0 && records_.empty() && selection && !selection->IsEmpty())
         return TFilterResult::PassesAtOnce;
-    std::vector<bool> done(records_.size(), false);
+    // Each group is tested once, at its first record; the walk asks this for every object, so
+    // it allocates nothing.
     for (size_t i = 0; i < records_.size(); ++i) {
-        if (done[i])
-            continue;
-        if (!GroupSatisfied(obj, i, done))
+        const auto first = records_.begin() + static_cast<ptrdiff_t>(i);
+        const bool groupSeen = std::any_of(records_.begin(), first,
+                                           [&](const auto& r) { return SameGroup(*r, **first); });
+        if (!groupSeen && !GroupSatisfied(obj, i))
             return TFilterResult::Fails;
     }
     return TFilterResult::PassesRecords;
 }
 
-bool TOpFilter::GroupSatisfied(IQltObject* obj, size_t first, std::vector<bool>& done) {
+bool TOpFilter::GroupSatisfied(IQltObject* obj, size_t first) {
     const TOpFilterRecord& head = *records_[first];
-    for (size_t i = first; i < records_.size(); ++i)
-        if (SameGroup(head, *records_[i]))
-            done[i] = true;
-
     TComPtr<IQltObject> owner;
     IQltObject* target = obj;
     if (head.ParentProperty) {

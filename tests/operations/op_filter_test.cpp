@@ -85,8 +85,13 @@ TEST_F(FilterTest, RecordsOfAGroupCombineByOrGroupsByAnd) {
     EXPECT_EQ(TFilterResult::PassesRecords, Passes(item));
     w.SetText(blk, fpHint, "other");
     EXPECT_EQ(TFilterResult::Fails, Passes(item));
-    // A failing read makes the record not match.
+    // A later record on the property of the first group belongs to that group.
     w.SetText(blk, fpHint, "block");
+    filter.Add(NumRecord(fpWidth, nc1Equal, 4));
+    w.SetNum(item, fpWidth, 4);
+    EXPECT_EQ(TFilterResult::PassesRecords, Passes(item));
+    w.SetNum(item, fpWidth, 1);
+    // A failing read makes the record not match.
     w.AddFault({"GetTextProp", "ITEM", fpPrompt, TFaultKind::Status, 1});
     EXPECT_EQ(TFilterResult::Fails, Passes(item));
 }

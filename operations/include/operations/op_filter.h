@@ -59,7 +59,7 @@ class TOpFilter {
     int32_t ObjectType = 0;
 
   private:
-    bool GroupSatisfied(IQltObject* obj, size_t first, std::vector<bool>& done);
+    bool GroupSatisfied(IQltObject* obj, size_t first);
 
     std::vector<std::unique_ptr<TOpFilterRecord>> records_;
 };
