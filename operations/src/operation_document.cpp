@@ -21,6 +21,15 @@ std::string Trimmed(const std::string& text) {
     return ApplyTextFunction(text, rfTrim);
 }
 
+// A text written without quotes, trimmed; one that begins and ends with the same quote is
+// quoted once more, since reading removes such a pair.
+std::string PlainText(const std::string& text) {
+    const std::string t = Trimmed(text);
+    const bool enclosed =
+        t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front();
+    return enclosed ? Quoted(t) : t;
+}
+
 // Every line break (CR LF, LF or CR) as four backslashes.
 std::string EncodeLineBreaks(const std::string& text) {
     std::string out;
@@ -65,8 +74,8 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
     p->WriteBool("ListOnly", ListOnly);
     p->WriteInteger("DataType", DataType);
     p->WriteBool("Compile", Compile);
-    p->WriteString("Connect", Trimmed(Connect));
-    p->WriteString("Description", Trimmed(Description));
+    p->WriteString("Connect", PlainText(Connect));
+    p->WriteString("Description", PlainText(Description));
     if (DataType == qptBoolean) {
         p->WriteBool("FindB", FindB);
         p->WriteBool("ReplaceB", ReplaceB);

@@ -132,10 +132,15 @@ TEST_F(OperationDocumentTest, QuotedTextsKeepTheirOwnQuotes) {
     op.Operation = opReplace;
     op.Find = "'Y'";
     op.Replace = "\"N\"";
+    op.Description = " 'draft' ";
+    op.Connect = "\"scott/tiger@orcl\"";
     auto back = SaveAndLoad(op);
     EXPECT_EQ(Raw("Parameters", "Find"), "\"'Y'\"");
     EXPECT_EQ(back->Find, "'Y'");
     EXPECT_EQ(back->Replace, "\"N\"");
+    // Texts written without quotes keep theirs too.
+    EXPECT_EQ(back->Description, "'draft'");
+    EXPECT_EQ(back->Connect, "\"scott/tiger@orcl\"");
 }
 
 TEST_F(OperationDocumentTest, MultiLineReplaceIsStoredOnOneLine) {
