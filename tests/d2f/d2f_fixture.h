@@ -48,6 +48,7 @@ enum Prop : d2fprop {
     kPrompt = 288,
     kOwner = 296,
     kObjLibTabs = 418,
+    kObjGroupChildren = 165,
     kRealObject = 472,
 };
 }  // namespace d2f10

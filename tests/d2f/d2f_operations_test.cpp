@@ -185,6 +185,79 @@ TEST_F(TD2fTest, ReplicateRecordsTheSourceAsParent) {
         EXPECT_NE(lines[0].find(attribute), std::string::npos) << attribute;
 }
 
+// An object group copied into another module brings the objects its children name, so that
+// the new children answer real objects of the target module.
+TEST_F(TD2fTest, GroupCopiedIntoAnotherModuleBringsItsMembers) {
+    const d2fob library = LoadLibrary("stdlib.olb");
+    const d2fob source = Find(Find(library, "STD_PARTS", kObjLibTab), "CALENDAR", kObjGroup);
+    for (const bool replicate : {false, true}) {
+        SCOPED_TRACE(replicate ? "replicate" : "duplicate");
+        const d2fob form = LoadForm("customers.fmb");
+        d2fob group = 0;
+        ASSERT_EQ(
+            (replicate ? d2fobre_Replicate : d2fobdu_Duplicate)(ctx_, form, source, &group, ""),
+            D2FS_SUCCESS);
+        int children = 0;
+        d2fob child = 0;
+        ASSERT_EQ(d2fobgo_GetObjProp(ctx_, group, kObjGroupChildren, &child), D2FS_SUCCESS);
+        for (; child != 0; ++children) {
+            d2fob real = 0, owner = 0;
+            EXPECT_EQ(d2fobgo_GetObjProp(ctx_, child, kRealObject, &real), D2FS_SUCCESS);
+            ASSERT_NE(real, 0u) << GetText(child, kName);
+            EXPECT_EQ(d2fobgo_GetObjProp(ctx_, real, kOwner, &owner), D2FS_SUCCESS);
+            EXPECT_EQ(owner, form) << GetText(child, kName);
+            d2fobgo_GetObjProp(ctx_, child, kNext, &child);
+        }
+        EXPECT_EQ(children, 4);
+        Save(form, "customers.fmb");
+        const std::string text = Text("customers.fmb");
+        for (const char* line : {"<Block Name=\"CALENDAR\"", "<Canvas Name=\"CALENDAR\"",
+                                 "<ProgramUnit Name=\"CALENDAR_SHOW\"", "<Window Name=\"CALENDAR\"",
+                                 "Name=\"BTN_OK\""}) {
+            const auto lines = LinesWith(text, line);
+            ASSERT_EQ(lines.size(), 1u) << line;
+            // Replicated members keep their link to the library's objects; duplicated ones not.
+            const bool linked = lines[0].find("ParentModule=\"STDLIB\"") != std::string::npos;
+            EXPECT_EQ(linked, replicate && std::string(line) != "Name=\"BTN_OK\"") << line;
+        }
+        EXPECT_LT(text.find("<Window Name=\"CALENDAR\""), text.find("<ObjectGroup"));
+        EXPECT_EQ(d2fobde_Destroy(ctx_, form), D2FS_SUCCESS);
+        std::filesystem::copy_file(std::filesystem::path(QLT_SAMPLES) / "customers.fmb",
+                                   File("customers.fmb"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// A member that the target cannot take fails the whole copy: nothing of it is left behind.
+TEST_F(TD2fTest, GroupCopyRefusedForOneMemberCopiesNothing) {
+    const d2fob library = LoadLibrary("stdlib.olb");
+    const d2fob source = Find(Find(library, "STD_PARTS", kObjLibTab), "CALENDAR", kObjGroup);
+    const d2fob orders = LoadForm("orders.fmb");
+    d2fob taken = 0;
+    ASSERT_EQ(d2fobcr_Create(ctx_, orders, &taken, "calendar", kWindow), D2FS_SUCCESS);
+    d2fob menu = 0;
+    ASSERT_EQ(d2fmmdld_Load(ctx_, &menu, File("ordmenu.mmb").c_str()), D2FS_SUCCESS);
+    const struct {
+        const char* name;
+        d2fob owner;
+        d2fstatus status;
+    } kCases[] = {
+        {"a window of that name in the form", orders, D2FS_OBJECT_NOT_UNIQUE},
+        {"a block in a menu module", menu, D2FS_WRONG_PARENT},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        d2fob copy = 7;
+        EXPECT_EQ(d2fobdu_Duplicate(ctx_, c.owner, source, &copy, ""), c.status);
+        EXPECT_EQ(copy, 0u);
+        d2fob found = 0;
+        for (const d2fotyp type : {kObjGroup, kBlock, kCanvas, kProgUnit})
+            EXPECT_EQ(d2fobfo_FindObj(ctx_, c.owner, "CALENDAR", type, &found),
+                      D2FS_OBJECT_NOT_FOUND)
+                << type;
+    }
+}
+
 TEST_F(TD2fTest, SubClassWritesTheParentAttributes) {
     const d2fob products = LoadForm("products.fmb");
     const d2fob library = LoadLibrary("stdlib.olb");

@@ -196,7 +196,8 @@ THandle TD2fSession::ModuleOf(THandle object) {
     return 0;
 }
 
-THandle TD2fSession::FindChild(THandle owner, TObjectType type, std::string_view name) {
+THandle TD2fSession::FindChild(THandle owner, TObjectType type, std::string_view name,
+                               std::optional<int32_t> unitType) {
     for (int32_t i = 1;; ++i) {
         THandle child = 0;
         if (model_.ObjectAt(owner, i, &child) != TStatus::Success || child == 0)
@@ -205,9 +206,20 @@ THandle TD2fSession::FindChild(THandle owner, TObjectType type, std::string_view
         std::string childName;
         model_.QueryType(child, &childType);
         model_.GetName(child, &childName);
-        if (childType == type && SameName(childName, name))
+        if (childType == type && SameName(childName, name) &&
+            (!unitType || UnitTypeOf(child) == unitType))
             return child;
     }
+}
+
+std::optional<int32_t> TD2fSession::UnitTypeOf(THandle object) {
+    static const TPropId kUnitType = Prop("Program Unit Type");
+    TObjectType type = TObjectType::Any;
+    int32_t unitType = 0;
+    if (model_.QueryType(object, &type) != TStatus::Success || type != TObjectType::ProgramUnit ||
+        model_.GetNumber(object, kUnitType, &unitType) != TStatus::Success)
+        return std::nullopt;
+    return unitType;
 }
 
 bool TD2fSession::CanOwn(THandle owner, TObjectType type) {
@@ -504,6 +516,34 @@ d2fstatus TD2fSession::Destroy(d2fob object) {
     return ToD2fStatus(model_.Destroy(object));
 }
 
+std::vector<THandle> TD2fSession::GroupMembers(THandle group) {
+    static const TPropId kRealObject = Prop("Real Object");
+    static const TPropId kUnitType = Prop("Program Unit Type");
+    const THandle module = ModuleOf(group);
+    std::vector<THandle> members;
+    for (int32_t i = 1;; ++i) {
+        THandle child = 0;
+        if (model_.ObjectAt(group, i, &child) != TStatus::Success || child == 0)
+            break;
+        THandle real = 0;
+        model_.GetObject(child, kRealObject, &real);
+        TObjectType type = TObjectType::Any;
+        if (real == 0 || model_.QueryType(real, &type) != TStatus::Success)
+            continue;  // a child that names no object of the module brings nothing
+        // A package spec and its body share their name: the child's unit type tells them apart.
+        if (type == TObjectType::ProgramUnit && model_.HasValue(child, kUnitType)) {
+            int32_t unitType = 0;
+            model_.GetNumber(child, kUnitType, &unitType);
+            std::string name;
+            model_.GetName(real, &name);
+            real = FindChild(module, type, name, unitType);
+        }
+        if (real != 0 && std::find(members.begin(), members.end(), real) == members.end())
+            members.push_back(real);
+    }
+    return members;
+}
+
 d2fstatus TD2fSession::Copy(d2fob owner, d2fob object, const char* name, bool replicate,
                             d2fob* copy) {
     if (!copy)
@@ -519,17 +559,48 @@ d2fstatus TD2fSession::Copy(d2fob owner, d2fob object, const char* name, bool re
         return D2FS_WRONG_PARENT;
     if (FindChild(owner, type, newName))
         return D2FS_OBJECT_NOT_UNIQUE;
-    THandle created = 0;
-    const TStatus status = model_.Duplicate(owner, object, newName, &created);
-    if (status != TStatus::Success)
-        return ToD2fStatus(status);
-    if (replicate) {
-        if (const d2fstatus s = SubClass(created, object, false); s != D2FS_SUCCESS) {
-            model_.Destroy(created);
-            return s;
-        }
+
+    // An object group copied into another module brings the objects its children name: they
+    // go to the top of the target module (after the tabs of an object library), so the new
+    // group's children name objects that module has. Each must fit there before anything is
+    // copied.
+    const THandle targetModule = ModuleOf(owner);
+    std::vector<THandle> members;
+    if (type == TObjectType::ObjectGroup && targetModule != ModuleOf(object))
+        members = GroupMembers(object);
+    TObjectType targetType = TObjectType::Any;
+    model_.QueryType(targetModule, &targetType);
+    for (const THandle member : members) {
+        TObjectType memberType = TObjectType::Any;
+        std::string memberName;
+        model_.QueryType(member, &memberType);
+        model_.GetName(member, &memberName);
+        if (targetType != TObjectType::ObjectLibrary && !CanOwn(targetModule, memberType))
+            return D2FS_WRONG_PARENT;
+        if (FindChild(targetModule, memberType, memberName, UnitTypeOf(member)))
+            return D2FS_OBJECT_NOT_UNIQUE;
     }
-    *copy = created;
+
+    std::vector<THandle> created;
+    // Undoes the copies made so far and answers the status of the failure.
+    auto fail = [&](d2fstatus status) {
+        for (const THandle h : created)
+            model_.Destroy(h);
+        return status;
+    };
+    auto copyOne = [&](THandle to, THandle from, const std::string& as) -> d2fstatus {
+        THandle made = 0;
+        if (const TStatus s = model_.Duplicate(to, from, as, &made); s != TStatus::Success)
+            return ToD2fStatus(s);
+        created.push_back(made);
+        return replicate ? SubClass(made, from, false) : D2FS_SUCCESS;
+    };
+    if (const d2fstatus s = copyOne(owner, object, newName); s != D2FS_SUCCESS)
+        return fail(s);
+    for (const THandle member : members)
+        if (const d2fstatus s = copyOne(targetModule, member, ""); s != D2FS_SUCCESS)
+            return fail(s);
+    *copy = created.front();
     return D2FS_SUCCESS;
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "openapi/d2f.h"
 #include "openapi/generation.h"
@@ -69,8 +71,15 @@ class TD2fSession {
     // the wanted data type; a d2f status otherwise.
     d2fstatus Property(THandle object, d2fprop prop, TPropType wanted, TPropId* id);
     bool IsCoord(d2fob handle) const { return coords_.count(handle) > 0; }
-    // The direct child of `owner` of that type whose name matches (letter case ignored), or 0.
-    THandle FindChild(THandle owner, TObjectType type, std::string_view name);
+    // The direct child of `owner` of that type whose name matches (letter case ignored) and,
+    // when `unitType` is given, of that program unit type; 0 when there is none.
+    THandle FindChild(THandle owner, TObjectType type, std::string_view name,
+                      std::optional<int32_t> unitType = std::nullopt);
+    // The program unit type of a program unit; nullopt for other objects.
+    std::optional<int32_t> UnitTypeOf(THandle object);
+    // The objects of its module that an object group's children name, each once, in child
+    // order (a package spec and body both).
+    std::vector<THandle> GroupMembers(THandle group);
     // Whether objects of the type may hang under the owner: a tab holds any object, everything
     // else the types its child lists name.
     bool CanOwn(THandle owner, TObjectType type);
