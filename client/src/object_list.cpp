@@ -2,24 +2,33 @@
 
 #include "client/qlt_open_api.h"
 
+namespace {
+
+// Runs a call on an object; on failure drops its message, which nobody reports, so that it is
+// not taken later as the message of another failure.
+bool Call(HRESULT hr) {
+    if (Succeeded(hr))
+        return true;
+    TakeErrorMessage();
+    return false;
+}
+
+}  // namespace
+
 int32_t ObjectData(IQltObject* obj) {
     int32_t data = 0;
-    if (obj)
-        obj->GetData(&data);
-    return data;
+    return obj && Call(obj->GetData(&data)) ? data : 0;
 }
 
 std::string ObjectName(IQltObject* obj) {
     std::string name;
-    if (obj)
-        obj->GetName(&name);
-    return name;
+    return obj && Call(obj->GetName(&name)) ? name : std::string();
 }
 
 std::string ObjectTypeAndName(IQltObject* obj) {
     int32_t type = 0;
-    if (obj)
-        obj->QueryType(&type);
+    if (obj && !Call(obj->QueryType(&type)))
+        type = 0;
     return QltOpenApi().GetFFOName(type) + " " + ObjectName(obj);
 }
 

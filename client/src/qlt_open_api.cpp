@@ -47,6 +47,7 @@ std::string HresultText(HRESULT hr) {
 // returned text, which is empty on success.
 template <class TCall>
 std::optional<std::string> RunAdapterCall(TCall&& call) {
+    TakeErrorMessage();  // a message nobody took must not pass for this call's
     try {
         const HRESULT hr = call();
         if (Succeeded(hr))

@@ -197,6 +197,7 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** object, std::s
         return Fail(error, QLT_E_PROC_NOT_FOUND, library + " has no DllGetClassObject export");
     }
     IClassFactory* factory = nullptr;
+    TakeErrorMessage();  // only a message of these calls may explain their failure
     HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (Failed(hr) || !factory) {
         const std::string message = TakeErrorMessage();
@@ -207,6 +208,7 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** object, std::s
     hr = factory->CreateInstance(nullptr, iid, object);
     factory->Release();
     if (hr == E_NOINTERFACE) {
+        TakeErrorMessage();
         return Fail(error, hr,
                     "Class " + name + " of library " + *path + " does not support interface " +
                         GuidToString(iid));

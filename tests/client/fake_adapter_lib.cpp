@@ -1,6 +1,7 @@
 // A fake adapter library for the client tests: one API class, registered like a real adapter.
 // The methods named in $QLT_FAKE_ADAPTER_FAIL (comma separated) fail with a message, those in
-// $QLT_FAKE_ADAPTER_THROW throw a C++ exception.
+// $QLT_FAKE_ADAPTER_THROW throw a C++ exception, those in $QLT_FAKE_ADAPTER_BARE fail with
+// E_FAIL and no message.
 
 #include <cstdlib>
 #include <stdexcept>
@@ -26,6 +27,8 @@ HRESULT Outcome(const char* method) {
         throw std::runtime_error(std::string(method) + " threw");
     if (Listed("QLT_FAKE_ADAPTER_FAIL", method))
         return SetErrorMessage(std::string(method) + " failed in the fake adapter");
+    if (Listed("QLT_FAKE_ADAPTER_BARE", method))
+        return E_FAIL;
     return S_OK;
 }
 

@@ -13,9 +13,11 @@ class TFakeObject : public TFakeCom<IQltObject> {
     TFakeObject(int32_t data, int32_t type, std::string name)
         : TFakeCom(IID_IQltObject), data_(data), type_(type), name_(std::move(name)) {}
 
-    HRESULT QueryType(int32_t* type) override { return *type = type_, S_OK; }
-    HRESULT GetName(std::string* name) override { return *name = name_, S_OK; }
-    HRESULT GetData(int32_t* handle) override { return *handle = data_, S_OK; }
+    // An object with the handle -1 fails every call with a message, as a wrapper whose module
+    // has gone.
+    HRESULT QueryType(int32_t* type) override { return *type = type_, Outcome(); }
+    HRESULT GetName(std::string* name) override { return *name = name_, Outcome(); }
+    HRESULT GetData(int32_t* handle) override { return *handle = data_, Outcome(); }
     HRESULT GetNext(IQltObject** next) override {
         *next = new TFakeObject(data_ + 1, type_, name_ + "_NEXT");
         (*next)->AddRef();
@@ -56,6 +58,8 @@ class TFakeObject : public TFakeCom<IQltObject> {
     HRESULT IsObjectType(QltObjectType, VARIANT_BOOL*) override { return E_NOTIMPL; }
 
   private:
+    HRESULT Outcome() const { return data_ == -1 ? SetErrorMessage("module closed") : S_OK; }
+
     int32_t data_;
     int32_t type_;
     std::string name_;
@@ -92,4 +96,15 @@ TEST(QltObjectList, ObjectTypeAndNameUsesTheClientsTypeNames) {
     // No adapter: the built-in catalogue names type 2 "Block".
     EXPECT_EQ(ObjectTypeAndName(MakeObject(1, 2, "ORDERS").Get()), "Block ORDERS");
     EXPECT_EQ(ObjectTypeAndName(MakeObject(1, 9, "X").Get()), " X");
+}
+
+// The helpers answer their defaults for a failing object and leave no message behind for a
+// later call to report as its own.
+TEST(QltObjectList, FailingObjectLeavesNoMessageBehind) {
+    const auto broken = MakeObject(-1, 2, "GONE");
+    TQltObjectList list;
+    list.AddUnique(broken.Get());
+    ObjectTypeAndName(broken.Get());
+    EXPECT_EQ(ObjectName(broken.Get()), "");
+    EXPECT_EQ(TakeErrorMessage(), "");
 }

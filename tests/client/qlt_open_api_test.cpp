@@ -17,6 +17,7 @@ class Client : public ::testing::Test {
         SetMessageHandler([this](const std::string& text) { messages.push_back(text); });
         unsetenv("QLT_FAKE_ADAPTER_FAIL");
         unsetenv("QLT_FAKE_ADAPTER_THROW");
+        unsetenv("QLT_FAKE_ADAPTER_BARE");
     }
     void TearDown() override {
         DestroyQltOpenApi();
@@ -24,6 +25,7 @@ class Client : public ::testing::Test {
         SetMessageHandler({});
         unsetenv("QLT_FAKE_ADAPTER_FAIL");
         unsetenv("QLT_FAKE_ADAPTER_THROW");
+        unsetenv("QLT_FAKE_ADAPTER_BARE");
     }
 
     void RegisterServer(const std::string& clsid, const std::string& library) {
@@ -166,6 +168,17 @@ TEST_F(Client, FailingAdapterCallsShowMessageAndAnswerDefaults) {
                 << messages[0];
         }
     }
+}
+
+// A failure without a message shows its code, never a message that an earlier failure left
+// behind unread.
+TEST_F(Client, FailureWithoutMessageShowsItsCode) {
+    StartFake();
+    TScopedEnv bare("QLT_FAKE_ADAPTER_BARE", "GetFFOMax");
+    SetErrorMessage("left behind by another call");
+    EXPECT_EQ(QltOpenApi().GetFFOMax(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Exception calling GetFFOMax\r\n\r\nError 0x80004005");
 }
 
 TEST_F(Client, FailingInitializeKeepsTheAdapter) {

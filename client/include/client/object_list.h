@@ -8,9 +8,9 @@
 #include "platform/com.h"
 #include "typelib/qlt_interfaces.h"
 
-// The object's identity handle (GetData); 0 for none.
+// The object's identity handle (GetData); 0 for none or when the call fails.
 int32_t ObjectData(IQltObject* obj);
-// The object's name; empty when it has none.
+// The object's name; empty when it has none or the call fails.
 std::string ObjectName(IQltObject* obj);
 // The display name of the object's type, a blank and the object's name.
 std::string ObjectTypeAndName(IQltObject* obj);
