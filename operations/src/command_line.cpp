@@ -135,6 +135,8 @@ class TCommandLine {
         ctx_.Log("Quillet " + ProgramFileInfo().FileVersion + " OpenApi " + OpenApiVersionText());
         ctx_.Log("");
         const std::vector<TArg> items = Tokenize(args);
+        // Without any argument the one token read is "?".
+        showUsage_ = args.empty();
         // The adapter comes first: documents, -prop and -type are read in its catalogue.
         for (const TArg& a : items)
             if (a.name == "ADAPTER" && a.value)
