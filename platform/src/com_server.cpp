@@ -184,7 +184,8 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** object, std::s
     if (path->find('/') != std::string::npos && ::stat(path->c_str(), &st) != 0) {
         return Fail(error, QLT_E_MODULE_NOT_FOUND, library + " does not exist");
     }
-    // Never closed: objects and their code must stay valid for the life of the process.
+    // Kept open once it has handed out a factory: objects and their code must stay valid for
+    // the life of the process. A library that handed out nothing is closed again.
     void* handle = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
@@ -194,6 +195,7 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** object, std::s
     const auto getClassObject =
         reinterpret_cast<DllGetClassObjectFn>(::dlsym(handle, "DllGetClassObject"));
     if (!getClassObject) {
+        ::dlclose(handle);
         return Fail(error, QLT_E_PROC_NOT_FOUND, library + " has no DllGetClassObject export");
     }
     IClassFactory* factory = nullptr;
@@ -201,6 +203,8 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** object, std::s
     HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (Failed(hr) || !factory) {
         const std::string message = TakeErrorMessage();
+        if (!factory)
+            ::dlclose(handle);
         return Fail(error, Failed(hr) ? hr : E_UNEXPECTED,
                     library + " does not provide the class (DllGetClassObject answered " +
                         HexResult(hr) + (message.empty() ? "" : ": " + message) + ")");

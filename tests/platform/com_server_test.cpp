@@ -288,6 +288,8 @@ TEST(CreateInstance, EachFailureSaysWhatWentWrong) {
             EXPECT_GT(error.size(), c.message.size());
         }
     }
+    // A library that handed out nothing is not left loaded.
+    EXPECT_EQ(::dlopen(QLT_NO_EXPORTS_LIB, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 }  // namespace
