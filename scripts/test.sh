@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Sets up everything and runs every test.
+# Sets up everything and runs every test. In CI (CI=true) or with SANITIZE=1 the suite runs a
+# second time in a build with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build} scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8
+
+BUILD_DIR=${BUILD_DIR:-build} scripts/setup.sh
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+
+if [ "${CI:-}" = true ] || [ "${SANITIZE:-}" = 1 ]; then
+    BUILD_DIR=build-sanitize BUILD_TYPE=Debug CMAKE_ARGS=-DQUILLET_SANITIZE=ON scripts/setup.sh
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+fi
