@@ -1,6 +1,7 @@
 // The qlt executable: start-up, the choice between command-line and window mode, shutdown.
 
 #include <clocale>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,10 +34,16 @@ int main(int argc, char** argv) {
     CreateQltOpenApi();
 
     int exitCode = 0;
-    if (IsCommandLineMode(argc, argv))
-        exitCode = RunCommandLine(console, std::vector<std::string>(argv + 1, argv + argc));
-    else
-        exitCode = RunWindow();
+    // An exception that escapes a mode still finalizes the adapter and ends with the end line.
+    try {
+        if (IsCommandLineMode(argc, argv))
+            exitCode = RunCommandLine(console, std::vector<std::string>(argv + 1, argv + argc));
+        else
+            exitCode = RunWindow();
+    } catch (const std::exception& e) {
+        console.Log(std::string("Exception \"") + e.what() + "\" ended the run");
+        exitCode = ceNotExecuted;
+    }
 
     DestroyQltOpenApi();
     console.Log("Quillet Done " + LocalDateTimeText());
