@@ -369,6 +369,19 @@ TStatus TContext::SetText(THandle object, TPropId prop, std::string_view value) 
     return st;
 }
 
+TStatus TContext::ClearValue(THandle object, TPropId prop) {
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (prop >= Properties().size())
+        return TStatus::BadArgument;
+    const TPropertyDef& def = Property(prop);
+    if (def.kind != TPropKind::Attribute)
+        return TStatus::ReadOnly;
+    ref->module->doc.RemoveAttr(ref->node, def.xml);
+    return TStatus::Success;
+}
+
 TStatus TContext::SetObject(THandle object, TPropId prop, THandle target) {
     const TRef* ref = Resolve(object);
     if (!ref)

@@ -282,6 +282,16 @@ TEST_F(TD2fTest, SubClassWritesTheParentAttributes) {
           "ParentName=\"STD_BUTTON\"", "ParentType=\"15\""})
         EXPECT_NE(priceLine[0].find(attribute), std::string::npos) << attribute;
     const auto descriptionLine = LinesWith(text, "Name=\"DESCRIPTION\"");
+    // Subclassed again from an object of its own module: the library file goes.
+    const d2fob again = LoadForm("products.fmb");
+    const d2fob priceAgain = Find(Find(again, "PROD", kBlock), "PRICE", kItem);
+    const d2fob mine = Find(Find(again, "PROD", kBlock), "PROD_NO", kItem);
+    EXPECT_EQ(d2fobsc_SubClass(ctx_, priceAgain, mine, 0), D2FS_SUCCESS);
+    Save(again, "products.fmb");
+    const auto resubclassed = LinesWith(Text("products.fmb"), "Name=\"PRICE\"");
+    ASSERT_EQ(resubclassed.size(), 1u);
+    EXPECT_EQ(resubclassed[0].find("ParentFilename"), std::string::npos);
+    EXPECT_NE(resubclassed[0].find("ParentModule=\"PRODUCTS\""), std::string::npos);
     ASSERT_EQ(descriptionLine.size(), 1u);
     EXPECT_NE(descriptionLine[0].find("ParentFilename=\"" + File("stdlib.olb") + "\""),
               std::string::npos);

@@ -631,8 +631,12 @@ d2fstatus TD2fSession::SubClass(d2fob object, d2fob parent, bool keepPath) {
     TObjectType parentModuleType = TObjectType::Any;
     model_.QueryType(parentModule, &parentModuleType);
     // The attributes the converter writes for a subclassed object; the parent's file only
-    // when it is another module, with its folder when the path is kept.
-    if (parentModule != module) {
+    // when it is another module, with its folder when the path is kept. A parent in the same
+    // module drops the file of an earlier parent.
+    if (parentModule == module) {
+        if (const TStatus s = model_.ClearValue(object, kParentFilename); s != TStatus::Success)
+            return ToD2fStatus(s);
+    } else {
         const fs::path file = modules_.at(parentModule).path;
         const std::string forms = FormsFileName(file);
         const std::string written =

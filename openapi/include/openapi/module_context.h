@@ -61,6 +61,8 @@ class TContext {
     TStatus SetBool(THandle object, TPropId prop, bool value);
     TStatus SetNumber(THandle object, TPropId prop, int32_t value);
     TStatus SetText(THandle object, TPropId prop, std::string_view value);
+    // Removes the property's attribute, so that it reads as its default again.
+    TStatus ClearValue(THandle object, TPropId prop);
     // Sets a reference property to name `target` (0 clears the name).
     TStatus SetObject(THandle object, TPropId prop, THandle target);
 
