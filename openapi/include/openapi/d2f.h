@@ -184,9 +184,12 @@ D2F_API d2fstatus d2fobde_Destroy(d2fctx ctx, d2fob object);
 
 // Deep copy of an object under a new owner with a new name (the name of the object when name is
 // empty). Replicate keeps the link to the source as subclassing information; duplicate does not.
+// An object group copied into another module brings the objects its children name to the top
+// of that module (after the tabs of an object library), copied or replicated likewise.
 // Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT (object or owner unknown); WRONG_PARENT (the
-// owner cannot own objects of that type); OBJECT_NOT_UNIQUE (the owner has an object of that
-// type and name; nothing is copied).
+// owner, or for a group's member the target module, cannot own objects of that type);
+// OBJECT_NOT_UNIQUE (the owner, or for a group's member the target module, has an object of
+// that type and name). On failure nothing is copied.
 D2F_API d2fstatus d2fobdu_Duplicate(d2fctx ctx, d2fob owner, d2fob object, d2fob* copy,
                                     const char* name);
 D2F_API d2fstatus d2fobre_Replicate(d2fctx ctx, d2fob owner, d2fob object, d2fob* copy,
