@@ -58,6 +58,9 @@ std::vector<TAdapterInfo> RegisteredAdapters() {
 }
 
 TAdapterLookup FindAdapter(const std::string& name) {
+    // An empty name would match an adapter without a library file or one that cannot be loaded.
+    if (name.empty())
+        return {{}, "no adapter name given"};
     const std::vector<TAdapterInfo> adapters = RegisteredAdapters();
     std::string wanted = Upper(name);
     if (!wanted.empty() && wanted.front() != '{')

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/adapter_choice.h"
 #include "client/notifier.h"
+#include "platform/com_server.h"
 #include "platform/registry.h"
 #include "support/temp_dir.h"
 
@@ -203,6 +205,31 @@ TEST_F(Client, SelectionIsReadFromAndWrittenToRegistry) {
     EXPECT_EQ(SelectedAdapter(), kFakeClsid);
     EXPECT_EQ(RegReadString(THive::CurrentUser, "software\\norvane\\quillet", "qltguid"),
               kFakeClsid);
+}
+
+TEST_F(Client, FindsRegisteredAdapterByClassIdLibraryOrOpenApiName) {
+    const std::string broken = "{11111111-2222-3333-4444-555555555555}";
+    RegisterServer(kFakeClsid, QLT_FAKE_ADAPTER);
+    RegisterServer(broken, home.File("missing.so"));
+    for (const std::string& clsid : {broken, std::string(kFakeClsid)})
+        ASSERT_EQ(RegisterClassImplCategory(*ParseGuid(clsid), CATID_QltOpenApi), S_OK);
+    struct Case {
+        const char* name;
+        const char* found;  // null: not found
+    };
+    const Case cases[] = {
+        {"7d3a5e21-9b4c-4f0e-8a61-2c5d7e9f1b30", kFakeClsid},
+        {"LIBQLT_FAKE_ADAPTER", kFakeClsid},
+        {"ifd2ffake", kFakeClsid},
+        {"ifd2f10", nullptr},
+        {"", nullptr},  // must not pick the adapter that cannot be loaded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TAdapterLookup lookup = FindAdapter(c.name);
+        EXPECT_EQ(lookup.ClassId, c.found ? c.found : "");
+        EXPECT_EQ(lookup.Error.empty(), c.found != nullptr) << lookup.Error;
+    }
 }
 
 TEST(OpenApiVersionText, PiecesOfTheDecimalBuilderVersion) {
