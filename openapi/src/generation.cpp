@@ -1,5 +1,6 @@
 #include "openapi/generation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,21 @@ TGeneration::TGeneration(std::string_view name, int32_t typeMax, int32_t propMax
     }
     for (const auto& row : lists)
         lists_.at(static_cast<size_t>(row.type)) = ParseList(row.entries);
+
+    access_.assign(lists_.size() * (static_cast<size_t>(propMax) + 1), kNotListed);
+    for (size_t type = 0; type < lists_.size(); ++type)
+        for (const auto& e : lists_[type]) {
+            if (e.number < 0 || e.number > propMax)
+                throw std::logic_error("property list of type " + std::to_string(type) +
+                                       " names property " + std::to_string(e.number));
+            uint8_t& access = access_[AccessIndex(static_cast<int32_t>(type), e.number)];
+            access = std::max(access, e.writable ? kWritable : kListed);
+        }
+}
+
+size_t TGeneration::AccessIndex(int32_t type, int32_t prop) const {
+    return static_cast<size_t>(type) * (static_cast<size_t>(propMax_) + 1) +
+           static_cast<size_t>(prop);
 }
 
 std::optional<TObjectType> TGeneration::TypeOf(int32_t number) const {
@@ -86,15 +102,13 @@ std::span<const TPropListEntry> TGeneration::PropertyList(int32_t type) const {
 }
 
 bool TGeneration::HasProperty(int32_t type, int32_t prop) const {
-    for (const auto& e : PropertyList(type))
-        if (e.number == prop)
-            return true;
-    return false;
+    if (type < 0 || type > typeMax_ || prop < 0 || prop > propMax_)
+        return false;
+    return access_[AccessIndex(type, prop)] != kNotListed;
 }
 
 bool TGeneration::IsWritable(int32_t type, int32_t prop) const {
-    for (const auto& e : PropertyList(type))
-        if (e.number == prop && e.writable)
-            return true;
-    return false;
+    if (type < 0 || type > typeMax_ || prop < 0 || prop > propMax_)
+        return false;
+    return access_[AccessIndex(type, prop)] == kWritable;
 }

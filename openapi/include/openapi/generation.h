@@ -65,6 +65,12 @@ class TGeneration {
     std::vector<int32_t> propByNumber_;  // model property id, -1 for none
     std::vector<int32_t> numberByProp_;
     std::vector<std::vector<TPropListEntry>> lists_;
+
+    // Whether each (type, property) pair is listed and writable, for answers in constant time:
+    // the object walk asks this for every property of every object.
+    static constexpr uint8_t kNotListed = 0, kListed = 1, kWritable = 2;
+    size_t AccessIndex(int32_t type, int32_t prop) const;
+    std::vector<uint8_t> access_;
 };
 
 // The 10g R1 generation (the numbering of the qltf10 adapter).
