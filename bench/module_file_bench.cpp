@@ -24,8 +24,10 @@ using TClock = std::chrono::steady_clock;
 // A form of `megabytes` with blocks of fifty items, each with a multi-line trigger, written
 // as the converter writes (CR LF, 3-space indentation, double-escaped newlines, tabs).
 std::string GenerateForm(size_t megabytes) {
-    const std::string item =
-        "         <Item Name=\"ITEM_%\" DirtyInfo=\"true\" Width=\"100\" Height=\"18\" "
+    // An item, split where its number goes.
+    const std::string itemHead = "         <Item Name=\"ITEM_";
+    const std::string itemTail =
+        "\" DirtyInfo=\"true\" Width=\"100\" Height=\"18\" "
         "XPosition=\"10\" YPosition=\"20\" CanvasName=\"CNV\" Prompt=\"Line&amp;#10;two\" "
         "Hint=\"a&#x9;tab\" FontName=\"Arial\" FontSize=\"800\" BackColor=\"white\">\r\n"
         "            <Trigger Name=\"WHEN-VALIDATE-ITEM\" TriggerText=\"if :b.x &lt; 1 "
@@ -40,11 +42,8 @@ std::string GenerateForm(size_t megabytes) {
     text.reserve((megabytes + 1) << 20);
     for (int block = 0; text.size() < (megabytes << 20); ++block) {
         text += "      <Block Name=\"BLK" + std::to_string(block) + "\" DirtyInfo=\"true\">\r\n";
-        for (int i = 0; i < 50; ++i) {
-            std::string one = item;
-            one.replace(one.find('%'), 1, std::to_string(i));
-            text += one;
-        }
+        for (int i = 0; i < 50; ++i)
+            text += itemHead + std::to_string(i) + itemTail;
         text += "      </Block>\r\n";
     }
     text += "   </FormModule>\r\n</Module>\r\n";
