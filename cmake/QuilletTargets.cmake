@@ -4,6 +4,10 @@
 function(qlt_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+    # GCC 12 reports false -Wrestrict warnings inside libstdc++'s string concatenation at -O2.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # Puts the file version, description and copyright into the ".qlt_version" section of a

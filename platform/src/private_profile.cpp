@@ -58,11 +58,12 @@ struct TIniText {
                 line.text = text.substr(start);
                 start = text.size();
             } else {
-                line.end = "\n";
+                std::string_view ending = "\n";
                 if (end > start && text[end - 1] == '\r') {
-                    line.end = "\r\n";
+                    ending = "\r\n";
                     --end;
                 }
+                line.end = ending;
                 line.text = text.substr(start, end - start);
                 start = end + (line.end.size() == 2 ? 2 : 1);
                 if (!endSeen)

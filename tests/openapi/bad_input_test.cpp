@@ -74,13 +74,13 @@ TEST(BadInput, EachFaultFailsWithItsStatusAndLeavesTheFile) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string path = dir.File("bad.fmb");
-        WriteBytes(path, c.bytes);
+        WriteFileText(path, c.bytes);
         TContext ctx;
         THandle module = 77;
         EXPECT_EQ(ctx.LoadModule(path, &module), c.status) << ctx.LastError();
         EXPECT_EQ(module, 0u);
         EXPECT_NE(ctx.LastError().find("bad.fmb"), std::string::npos) << ctx.LastError();
-        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(ReadFileText(path), c.bytes);
     }
 }
 
@@ -91,7 +91,7 @@ TEST(BadInput, MissingAndUnreadableFiles) {
     EXPECT_EQ(ctx.LoadModule(dir.File("missing.fmb"), &module), TStatus::FileNotFound);
     EXPECT_NE(ctx.LastError().find("missing.fmb"), std::string::npos);
     EXPECT_EQ(ctx.LoadModule(dir.File(""), &module), TStatus::FileUnreadable);  // a folder
-    WriteBytes(dir.File("big.fmb"), Form(std::string(2000, ' ')));
+    WriteFileText(dir.File("big.fmb"), Form(std::string(2000, ' ')));
     ctx.SetMaxFileSize(1000);
     EXPECT_EQ(ctx.LoadModule(dir.File("big.fmb"), &module), TStatus::FileTooLarge);
 }
@@ -104,7 +104,7 @@ TEST(BadInput, UnknownElementsAndAttributesAreKept) {
         "         <Widget Name=\"W\" Size='3'><Part/></Widget>\n"
         "      </Block>\n"
         "      <Event Name=\"E\"/>\n");
-    WriteBytes(dir.File("in_fmb.xml"), text);
+    WriteFileText(dir.File("in_fmb.xml"), text);
     TContext ctx;
     THandle module = 0;
     ASSERT_EQ(ctx.LoadModule(dir.File("in_fmb.xml"), &module), TStatus::Success) << ctx.LastError();
@@ -114,13 +114,13 @@ TEST(BadInput, UnknownElementsAndAttributesAreKept) {
     std::string expected = text;
     expected.replace(expected.find("FutureFlag=\"yes\""), 16,
                      "FutureFlag=\"yes\" WhereClause=\"x = 1\"");
-    EXPECT_EQ(ReadBytes(dir.File("out_fmb.xml")), expected);
+    EXPECT_EQ(ReadFileText(dir.File("out_fmb.xml")), expected);
 }
 
 TEST(BadInput, FailedSavesLeaveTheOldFile) {
     TTempDir dir;
-    std::string original = ReadBytes(DataFile("orders_fmb.xml"));
-    WriteBytes(dir.File("orders_fmb.xml"), original);
+    std::string original = ReadFileText(DataFile("orders_fmb.xml"));
+    WriteFileText(dir.File("orders_fmb.xml"), original);
     {
         TFullDisk disk;
         TContext ctx(&disk);
@@ -137,7 +137,7 @@ TEST(BadInput, FailedSavesLeaveTheOldFile) {
     EXPECT_EQ(ctx.SaveModule(module, dir.File("no-such-folder/x_fmb.xml")), TStatus::WriteFailed);
     std::filesystem::create_directory(dir.File("a_folder_fmb.xml"));
     EXPECT_EQ(ctx.SaveModule(module, dir.File("a_folder_fmb.xml")), TStatus::WriteFailed);
-    EXPECT_EQ(ReadBytes(dir.File("orders_fmb.xml")), original);
+    EXPECT_EQ(ReadFileText(dir.File("orders_fmb.xml")), original);
     // Nothing is left behind by the failed saves but the folder made above.
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.File("")))
@@ -149,7 +149,7 @@ TEST(BadInput, FailedSavesLeaveTheOldFile) {
     struct stat st {};
     ::stat(dir.File("orders_fmb.xml").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_NE(ReadBytes(dir.File("orders_fmb.xml")), original);
+    EXPECT_NE(ReadFileText(dir.File("orders_fmb.xml")), original);
 }
 
 TEST(BadInput, FiftyMegabyteModuleLoadsAndRoundTrips) {
@@ -175,7 +175,7 @@ TEST(BadInput, FiftyMegabyteModuleLoadsAndRoundTrips) {
         body += "      </Block>\n";
     }
     std::string text = Form(body);
-    WriteBytes(dir.File("big_fmb.xml"), text);
+    WriteFileText(dir.File("big_fmb.xml"), text);
     TContext ctx;
     THandle module = 0;
     ASSERT_EQ(ctx.LoadModule(dir.File("big_fmb.xml"), &module), TStatus::Success)
@@ -185,7 +185,7 @@ TEST(BadInput, FiftyMegabyteModuleLoadsAndRoundTrips) {
     ASSERT_EQ(ctx.SaveModule(module, dir.File("out_fmb.xml")), TStatus::Success);
     std::string expected = text;
     expected.replace(expected.find("Width=\"100\""), 11, "Width=\"120\"");
-    EXPECT_TRUE(ReadBytes(dir.File("out_fmb.xml")) == expected);
+    EXPECT_TRUE(ReadFileText(dir.File("out_fmb.xml")) == expected);
 }
 
 TEST(BadInput, TextsThatXmlCannotHoldAreRefused) {

@@ -272,7 +272,7 @@ TEST(Change, EnumerationsAreReadAsNamesNumbersOrNotAtAll) {
         "      </Block>\n"
         "   </FormModule>\n"
         "</Module>\n";
-    WriteBytes(dir.File("in_fmb.xml"), text);
+    WriteFileText(dir.File("in_fmb.xml"), text);
     TContext ctx;
     THandle m = 0;
     ASSERT_EQ(ctx.LoadModule(dir.File("in_fmb.xml"), &m), TStatus::Success);
@@ -298,6 +298,6 @@ TEST(Change, EnumerationsAreReadAsNamesNumbersOrNotAtAll) {
     ASSERT_EQ(ctx.SetNumber(FindPath(ctx, m, "BLOCK:B/ITEM:LOCALIZED"), Prop("Item Type"), 3),
               TStatus::Success);
     ASSERT_EQ(ctx.SaveModule(m, dir.File("out_fmb.xml")), TStatus::Success);
-    EXPECT_EQ(ReadBytes(dir.File("out_fmb.xml")),
+    EXPECT_EQ(ReadFileText(dir.File("out_fmb.xml")),
               ReplaceOnce(text, R"(ItemType="Bouton")", R"(ItemType="Check Box")"));
 }

@@ -67,9 +67,9 @@ TEST(DumpMode, CopiesAdaptTheirPrefixesToTheTargetModule) {
     ASSERT_EQ(ctx.LoadModule(DataFile("orders_fmb.xml"), &orders), TStatus::Success);
     ASSERT_EQ(ctx.LoadModule(DataFile("emp_fmb.xml"), &emp), TStatus::Success);
     ASSERT_EQ(ctx.LoadModule(DataFile("dept_fmb.xml"), &dept), TStatus::Success);
-    const std::string ordersText = ReadBytes(DataFile("orders_fmb.xml"));
-    const std::string empText = ReadBytes(DataFile("emp_fmb.xml"));
-    const std::string deptText = ReadBytes(DataFile("dept_fmb.xml"));
+    const std::string ordersText = ReadFileText(DataFile("orders_fmb.xml"));
+    const std::string empText = ReadFileText(DataFile("emp_fmb.xml"));
+    const std::string deptText = ReadFileText(DataFile("dept_fmb.xml"));
     THandle copy = 0;
     TTempDir dir;
 
@@ -80,7 +80,7 @@ TEST(DumpMode, CopiesAdaptTheirPrefixesToTheTargetModule) {
     ASSERT_EQ(ctx.SaveModule(emp, dir.File("emp_fmb.xml")), TStatus::Success);
     std::string item = ElementText(ordersText, "<Item Name=\"ORDER_NO\"", "/>");
     item = std::regex_replace(item, std::regex(R"( (\w+)=")"), R"( EMP_overridden:$1=")");
-    EXPECT_EQ(ReadBytes(dir.File("emp_fmb.xml")),
+    EXPECT_EQ(ReadFileText(dir.File("emp_fmb.xml")),
               ReplaceOnce(empText, "         </Item>\n      </Block>",
                           "         </Item>\n         " + item + "\n      </Block>"));
 
@@ -89,7 +89,7 @@ TEST(DumpMode, CopiesAdaptTheirPrefixesToTheTargetModule) {
                             FindPath(ctx, emp, "BLOCK:EMP/ITEM:BTN_SAVE"), "", &copy),
               TStatus::Success);
     ASSERT_EQ(ctx.SaveModule(orders, dir.File("orders_fmb.xml")), TStatus::Success);
-    EXPECT_EQ(ReadBytes(dir.File("orders_fmb.xml")),
+    EXPECT_EQ(ReadFileText(dir.File("orders_fmb.xml")),
               ReplaceOnce(ordersText, R"(<Block Name="LINES" QueryDataSourceName="order_lines"/>)",
                           "<Block Name=\"LINES\" QueryDataSourceName=\"order_lines\">\r\n"
                           "         <Item Name=\"BTN_SAVE\" ParentModule=\"stdform\" "
@@ -114,5 +114,5 @@ TEST(DumpMode, CopiesAdaptTheirPrefixesToTheTargetModule) {
     expected = ReplaceOnce(expected, " xmlns=\"",
                            " xmlns:DEPT_inherited_overridden=\"http://xmlns.oracle.com/Forms\""
                            " xmlns:STDFORM_inherited=\"http://xmlns.oracle.com/Forms\" xmlns=\"");
-    EXPECT_EQ(ReadBytes(dir.File("dept_fmb.xml")), expected);
+    EXPECT_EQ(ReadFileText(dir.File("dept_fmb.xml")), expected);
 }

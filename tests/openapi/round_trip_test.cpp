@@ -23,7 +23,7 @@ TEST(RoundTrip, UnchangedModulesAreWrittenByteForByte) {
         EXPECT_EQ(ctx.SetText(module, Prop("Name"), title), TStatus::Success);
         EXPECT_FALSE(ctx.IsModified(module));
         ASSERT_EQ(ctx.SaveModule(module, dir.File(name)), TStatus::Success) << ctx.LastError();
-        EXPECT_EQ(ReadBytes(dir.File(name)), ReadBytes(DataFile(name)));
+        EXPECT_EQ(ReadFileText(dir.File(name)), ReadFileText(DataFile(name)));
     }
 }
 
@@ -45,7 +45,7 @@ TEST(RoundTrip, EditedThenRestoredModulesAreWrittenByteForByte) {
         ASSERT_EQ(ctx.Destroy(tmp), TStatus::Success);
         ASSERT_EQ(ctx.SaveModule(module, dir.File(name)), TStatus::Success);
         // Library counters went up and down again and are written as they were.
-        EXPECT_EQ(ReadBytes(dir.File(name)), ReadBytes(DataFile(name)));
+        EXPECT_EQ(ReadFileText(dir.File(name)), ReadFileText(DataFile(name)));
     }
 }
 

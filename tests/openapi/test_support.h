@@ -13,34 +13,7 @@
 #include <string>
 
 #include "openapi/module_context.h"
-
-class TTempDir {
-  public:
-    TTempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qlt-openapi-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+#include "support/temp_dir.h"
 
 inline std::string DataFile(const std::string& name) {
     return std::string(QLT_OPENAPI_DATA) + "/" + name;
@@ -84,11 +57,11 @@ class TModuleFixture {
     explicit TModuleFixture(const char* file) : file_(file) {
         EXPECT_EQ(ctx.LoadModule(DataFile(file), &module), TStatus::Success) << ctx.LastError();
     }
-    std::string Original() const { return ReadBytes(DataFile(file_)); }
+    std::string Original() const { return ReadFileText(DataFile(file_)); }
     std::string Saved() {
         std::string out = dir_.File(file_);
         EXPECT_EQ(ctx.SaveModule(module, out), TStatus::Success) << ctx.LastError();
-        return ReadBytes(out);
+        return ReadFileText(out);
     }
     THandle At(const char* path) { return FindPath(ctx, module, path); }
 

@@ -96,7 +96,7 @@ TEST(TextGraphics, SeveralSegmentsBecomeOneThatHoldsTheWholeText) {
         "      </Canvas>\n"
         "   </FormModule>\n"
         "</Module>\n";
-    WriteBytes(dir.File("in_fmb.xml"),
+    WriteFileText(dir.File("in_fmb.xml"),
                head +
                    "            <CompoundText Name=\"L1\">\n"
                    "               <TextSegment Name=\"S1\" Text=\"a\" FontWeight=\"Bold\"/>\n"
@@ -125,6 +125,6 @@ TEST(TextGraphics, SeveralSegmentsBecomeOneThatHoldsTheWholeText) {
         "               <TextSegment Name=\"S1\" Text=\"x\" FontWeight=\"Bold\"/>\n"
         "            </CompoundText>\n" +
         tail;
-    EXPECT_EQ(ReadBytes(dir.File("out_fmb.xml")),
+    EXPECT_EQ(ReadFileText(dir.File("out_fmb.xml")),
               ReplaceOnce(expected, "GraphicsText=\"ab&amp;#10;c\"", "GraphicsText=\"x\""));
 }

@@ -231,7 +231,7 @@ TEST(CreateInstance, LoadsTheRegisteredLibraryAndAsksItsFactory) {
 TEST(CreateInstance, EachFailureSaysWhatWentWrong) {
     TTempRegistry registry;
     const std::string textSo = registry.Dir().File("text.so");
-    WriteFile(textSo, "not a library\n");
+    WriteFileText(textSo, "not a library\n");
     const std::string missing = registry.Dir().File("missing.so");
     const CLSID refused = GuidLiteral("{22222222-0000-0000-0000-000000000001}");
     RegisterClassAt(kClassA, missing);

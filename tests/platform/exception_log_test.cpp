@@ -8,34 +8,13 @@
 
 #include "test_support.h"
 
-namespace {
-
-// Makes a folder the current directory for the life of the object.
-class TCurrentDir {
-  public:
-    explicit TCurrentDir(const std::string& dir) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    TCurrentDir(const TCurrentDir&) = delete;
-    TCurrentDir& operator=(const TCurrentDir&) = delete;
-    ~TCurrentDir() {
-        std::error_code ec;
-        std::filesystem::current_path(old_, ec);
-    }
-
-  private:
-    std::filesystem::path old_;
-};
-
-}  // namespace
-
 TEST(ExceptionLog, CreatesThenAppendsThreeLinesPerException) {
     TTempDir dir;
-    TCurrentDir cd(dir.Path());
+    TScopedCurrentDir cd(dir.Path());
     LogException("TfrmOperation.Execute", std::runtime_error("disk full"));
     LogException("TfrmBatchOp.Execute", std::invalid_argument("bad"));
 
-    const std::string text = ReadFile(dir.File("exception.log"));
+    const std::string text = ReadFileText(dir.File("exception.log"));
     const std::regex line(R"((\d{8} \d{6}) ([0-9A-F]{8}) (.*)\n)");
     std::vector<std::smatch> lines;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
@@ -53,6 +32,6 @@ TEST(ExceptionLog, CreatesThenAppendsThreeLinesPerException) {
 TEST(ExceptionLog, UnwritableFolderRaises) {
     TTempDir dir;
     std::filesystem::create_directory(dir.File("exception.log"));  // a folder in the file's place
-    TCurrentDir cd(dir.Path());
+    TScopedCurrentDir cd(dir.Path());
     EXPECT_THROW(LogExceptionLine("x"), std::system_error);
 }

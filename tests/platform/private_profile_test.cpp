@@ -57,7 +57,7 @@ const ReadCase kReads[] = {
 TEST(PrivateProfile, ReadsEntriesAsDocumentsExpect) {
     TTempDir dir;
     const std::string file = dir.File("doc.qlo");
-    WriteFile(file, kDocument);
+    WriteFileText(file, kDocument);
     for (const auto& c : kReads) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GetPrivateProfileString(file, c.section, c.key, "<def>"), c.expected);
@@ -72,8 +72,8 @@ TEST(PrivateProfile, ReadsEntriesAsDocumentsExpect) {
 
 TEST(PrivateProfile, MissingOrEmptyFileReadsDefaults) {
     TTempDir dir;
-    WriteFile(dir.File("empty.ini"), "");
-    for (const auto& file : {dir.File("missing.ini"), dir.File("empty.ini"), dir.Path()}) {
+    WriteFileText(dir.File("empty.ini"), "");
+    for (const auto& file : {dir.File("missing.ini"), dir.File("empty.ini"), dir.Path().string()}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(GetPrivateProfileString(file, "A", "B", "def"), "def");
         EXPECT_TRUE(GetPrivateProfileSectionNames(file).empty());
@@ -128,9 +128,9 @@ TEST(PrivateProfile, WritesReplaceInPlaceAndAppendWithoutRemovingAnything) {
         TTempDir dir;
         const std::string file = dir.File("doc.ini");
         if (c.before)
-            WriteFile(file, c.before);
+            WriteFileText(file, c.before);
         ASSERT_TRUE(WritePrivateProfileString(file, c.section, c.key, c.value));
-        EXPECT_EQ(ReadFile(file), c.after);
+        EXPECT_EQ(ReadFileText(file), c.after);
     }
 }
 
@@ -155,15 +155,15 @@ TEST(PrivateProfile, RefusesNamesThatCannotBeWritten) {
 TEST(PrivateProfile, Windows1252FileIsReadAsUtf8AndStaysInItsCodePage) {
     TTempDir dir;
     const std::string file = dir.File("win.qlo");
-    WriteFile(file, "[Header]\r\nTitle=Caf\xE9 \x80 5\r\n");
+    WriteFileText(file, "[Header]\r\nTitle=Caf\xE9 \x80 5\r\n");
     EXPECT_EQ(GetPrivateProfileString(file, "Header", "Title", ""), "Caf\xC3\xA9 \xE2\x82\xAC 5");
 
     ASSERT_TRUE(WritePrivateProfileString(file, "Header", "Name", "S\xC3\xBC\xC3\x9F"));
-    EXPECT_EQ(ReadFile(file), "[Header]\r\nTitle=Caf\xE9 \x80 5\r\nName=S\xFC\xDF\r\n");
+    EXPECT_EQ(ReadFileText(file), "[Header]\r\nTitle=Caf\xE9 \x80 5\r\nName=S\xFC\xDF\r\n");
 
     // A character the code page lacks turns the whole file into UTF-8, which still reads back.
     ASSERT_TRUE(WritePrivateProfileString(file, "Header", "Greek", "\xCE\xA9"));
-    EXPECT_EQ(ReadFile(file),
+    EXPECT_EQ(ReadFileText(file),
               "[Header]\r\nTitle=Caf\xC3\xA9 \xE2\x82\xAC "
               "5\r\nName=S\xC3\xBC\xC3\x9F\r\nGreek=\xCE\xA9\r\n");
     EXPECT_EQ(GetPrivateProfileString(file, "Header", "Title", ""), "Caf\xC3\xA9 \xE2\x82\xAC 5");
@@ -172,7 +172,7 @@ TEST(PrivateProfile, Windows1252FileIsReadAsUtf8AndStaysInItsCodePage) {
 TEST(PrivateProfile, TwoProcessesWritingAtOnceKeepEachOthersValues) {
     TTempDir dir;
     const std::string file = dir.File("shared.ini");
-    WriteFile(file, "[Keep]\nA=1\n");
+    WriteFileText(file, "[Keep]\nA=1\n");
     constexpr int kWritesPerChild = 60;
     ASSERT_TRUE(RunInChildren(2, [&](int child) {
         bool ok = true;

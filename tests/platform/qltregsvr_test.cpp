@@ -23,8 +23,8 @@ TRun RunRegsvr(const std::string& args, const std::string& cwd = ".") {
     TRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(output.File("out"));
-    run.err = ReadFile(output.File("err"));
+    run.out = ReadFileText(output.File("out"));
+    run.err = ReadFileText(output.File("err"));
     return run;
 }
 
@@ -94,7 +94,7 @@ TEST(Qltregsvr, RegistersAndUnregistersTheTypeLibrary) {
 TEST(Qltregsvr, FailsWithAClearMessage) {
     TTempRegistry registry;
     const std::string textSo = registry.Dir().File("text.so");
-    WriteFile(textSo, "not a library\n");
+    WriteFileText(textSo, "not a library\n");
     struct Case {
         const char* name;
         std::string args;
@@ -127,7 +127,7 @@ TEST(Qltregsvr, FailsWithAClearMessage) {
 
 TEST(Qltregsvr, ReportsAFailingRegistrationWithItsResult) {
     TTempDir dir;
-    WriteFile(dir.File("file"), "");
+    WriteFileText(dir.File("file"), "");
     // The store folder cannot be made below a file, so registration cannot write the hive.
     TScopedEnv home("QUILLET_HOME", dir.File("file/store"));
     const TRun run = RunRegsvr(QLT_QLTLIB);

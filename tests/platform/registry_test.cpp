@@ -30,7 +30,7 @@ TEST(Registry, ValuesRoundTripWithCaseInsensitiveNamesAndEscapes) {
     // The hives are separate files.
     EXPECT_FALSE(RegKeyExists(THive::ClassesRoot, kKey));
 
-    const std::string text = ReadFile(RegHivePath(THive::CurrentUser));
+    const std::string text = ReadFileText(RegHivePath(THive::CurrentUser));
     EXPECT_EQ(RegHivePath(THive::CurrentUser), registry.Dir().File("HKCU.reg"));
     EXPECT_NE(text.find("[Software\\Norvane\\Quillet]\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"QltGuid\"=\"{ADE636E4-37EB-428F-9390-C2EBD9F3EF86}\"\n"),
@@ -114,7 +114,7 @@ TEST(Registry, DamagedHiveReadsWhatItCanAndWritesKeepIt) {
     for (const auto& c : kDamaged) {
         SCOPED_TRACE(c.name);
         TTempRegistry registry;
-        WriteFile(RegHivePath(THive::CurrentUser), c.text);
+        WriteFileText(RegHivePath(THive::CurrentUser), c.text);
         const auto read = RegReadString(THive::CurrentUser, "Software\\Quillet", "A");
         EXPECT_EQ(read, c.expected ? std::optional<std::string>(c.expected) : std::nullopt);
 
@@ -128,13 +128,13 @@ TEST(Registry, StoreFolderFollowsEnvironmentAndIsCreatedOnFirstWrite) {
     TTempDir dir;
     {
         TScopedEnv home("QUILLET_HOME", std::nullopt);
-        TScopedEnv config("XDG_CONFIG_HOME", dir.Path());
+        TScopedEnv config("XDG_CONFIG_HOME", dir.Path().string());
         EXPECT_EQ(RegStoreDirectory(), dir.File("quillet"));
     }
     {
         TScopedEnv home("QUILLET_HOME", std::nullopt);
         TScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-        TScopedEnv user("HOME", dir.Path());
+        TScopedEnv user("HOME", dir.Path().string());
         EXPECT_EQ(RegStoreDirectory(), dir.File(".config/quillet"));
     }
     TScopedEnv home("QUILLET_HOME", dir.File("a/b"));

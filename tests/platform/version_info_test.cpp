@@ -20,15 +20,15 @@ TEST(VersionInfo, ReadsTheVersionSectionOfALibrary) {
 
 TEST(VersionInfo, FileWithoutItGivesThreeEmptyTexts) {
     TTempDir dir;
-    WriteFile(dir.File("text.so"), "FileVersion=1.2.3.4\n");
-    const std::string library = ReadFile(QLT_TEST_SERVER);
-    WriteFile(dir.File("truncated.so"), library.substr(0, library.size() / 2));
+    WriteFileText(dir.File("text.so"), "FileVersion=1.2.3.4\n");
+    const std::string library = ReadFileText(QLT_TEST_SERVER);
+    WriteFileText(dir.File("truncated.so"), library.substr(0, library.size() / 2));
     std::string badHeaders = library;
     badHeaders[0x2F] = '\x7f';  // section headers far beyond the end of the file
-    WriteFile(dir.File("bad-headers.so"), badHeaders);
+    WriteFileText(dir.File("bad-headers.so"), badHeaders);
     for (const std::string& file :
          {std::string(QLT_NO_EXPORTS_LIB), dir.File("text.so"), dir.File("truncated.so"),
-          dir.File("bad-headers.so"), dir.File("missing.so"), dir.Path()}) {
+          dir.File("bad-headers.so"), dir.File("missing.so"), dir.Path().string()}) {
         SCOPED_TRACE(file);
         const TVersionInfo info = ReadVersionInfo(file);
         EXPECT_EQ(info.fileVersion, "");

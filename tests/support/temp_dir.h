@@ -11,13 +11,14 @@
 #include <string>
 
 class TTempDir {
-public:
+  public:
     TTempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "qlt-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TTempDir() {
         std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(path_, ec);
     }
     TTempDir(const TTempDir&) = delete;
@@ -26,15 +27,20 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
+// Sets an environment variable for the life of the object (unsets it for nullopt).
 class TScopedEnv {
-public:
-    TScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        setenv(name_.c_str(), value.c_str(), 1);
+  public:
+    TScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str()))
+            old_ = old;
+        if (value)
+            setenv(name_.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
     }
     ~TScopedEnv() {
         if (old_)
@@ -45,13 +51,13 @@ public:
     TScopedEnv(const TScopedEnv&) = delete;
     TScopedEnv& operator=(const TScopedEnv&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };
 
 class TScopedCurrentDir {
-public:
+  public:
     explicit TScopedCurrentDir(const std::filesystem::path& dir)
         : old_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
@@ -63,7 +69,7 @@ public:
     TScopedCurrentDir(const TScopedCurrentDir&) = delete;
     TScopedCurrentDir& operator=(const TScopedCurrentDir&) = delete;
 
-private:
+  private:
     std::filesystem::path old_;
 };
 
