@@ -235,6 +235,18 @@ void TOperationFindReplace::SubclassObject(TContextBase& ctx, IQltObject* target
         FixSubclassedChildren(ctx, copy.Get(), ObjectToAdd.Get());
 }
 
+void TOperationFindReplace::SubclassChild(TContextBase& ctx, IQltObject* child, IQltObject* parent,
+                                          const std::string& label) {
+    if (CallCanSubClass(child)) {
+        int32_t code = 0;
+        ThrowIfFailed(child->SubClass(parent, ToVariantBool(AddObjFullPath), &code));
+        LogObjectResult(ctx, code, "subclassing object", label);
+        if (code != 0)
+            return;
+    }
+    FixSubclassedChildren(ctx, child, parent);
+}
+
 void TOperationFindReplace::FixSubclassedChildren(TContextBase& ctx, IQltObject* newObj,
                                                   IQltObject* source) {
     TComPtr<IQltObject> a = CallGetOgcRealObj(newObj);
@@ -242,17 +254,9 @@ void TOperationFindReplace::FixSubclassedChildren(TContextBase& ctx, IQltObject*
     if (a && b) {
         ctx.Log("Processing object referenced by Object Group Child");
         try {
-            bool descend = true;
-            if (CallCanSubClass(a.Get())) {
-                int32_t code = 0;
-                ThrowIfFailed(a->SubClass(b.Get(), ToVariantBool(AddObjFullPath), &code));
-                LogObjectResult(
-                    ctx, code, "subclassing object",
-                    ObjectTypeAndName(b.Get()) + " referenced by " + ObjectTypeAndName(source));
-                descend = code == 0;
-            }
-            if (descend)
-                FixSubclassedChildren(ctx, a.Get(), b.Get());
+            SubclassChild(
+                ctx, a.Get(), b.Get(),
+                ObjectTypeAndName(b.Get()) + " referenced by " + ObjectTypeAndName(source));
         } catch (const std::exception&) {
             ctx.Log("exception");
         }
@@ -282,17 +286,9 @@ void TOperationFindReplace::FixSubclassedChildren(TContextBase& ctx, IQltObject*
                 TComPtr<IQltObject> o2 = CallGetOwner(c2.Get());
                 if (o1 && CallGetData(o1.Get()) == newData && o2 &&
                     CallGetData(o2.Get()) == sourceData) {
-                    bool descend = true;
-                    if (CallCanSubClass(c1.Get())) {
-                        int32_t code = 0;
-                        ThrowIfFailed(c1->SubClass(c2.Get(), ToVariantBool(AddObjFullPath), &code));
-                        LogObjectResult(
-                            ctx, code, "subclassing object",
-                            ObjectTypeAndName(c2.Get()) + " under " + ObjectTypeAndName(source));
-                        descend = code == 0;
-                    }
-                    if (descend)
-                        FixSubclassedChildren(ctx, c1.Get(), c2.Get());
+                    SubclassChild(
+                        ctx, c1.Get(), c2.Get(),
+                        ObjectTypeAndName(c2.Get()) + " under " + ObjectTypeAndName(source));
                 }
                 c1 = CallGetNext(c1.Get());
                 c2 = CallGetNext(c2.Get());

@@ -147,6 +147,10 @@ class TOperationFindReplace : public TOperationFile {
     void CopyObject(TContextBase& ctx, IQltObject* target);
     void SubclassObject(TContextBase& ctx, IQltObject* target);
     void FixSubclassedChildren(TContextBase& ctx, IQltObject* newObj, IQltObject* source);
+    // Subclasses `child` from `parent` (logged with `label`) when it can be subclassed, then
+    // fixes its own children unless the subclassing failed.
+    void SubclassChild(TContextBase& ctx, IQltObject* child, IQltObject* parent,
+                       const std::string& label);
     void AttachLibrary(TContextBase& ctx, IQltFileObject* module);
     void DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what);
     void LogObjectResult(TContextBase& ctx, int32_t code, const std::string& action,
