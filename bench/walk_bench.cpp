@@ -1,0 +1,251 @@
+// Times the object walk of the operations on a generated form of about 10 MB, through the real
+// qltf10 adapter registered into a temporary registry, against loading and closing the same
+// module. Prints each time and each walk's ratio to the load; all are measured in the same run,
+// so the ratios are what to compare between machines.
+//
+// Usage: walk_bench [megabytes] [runs]
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/qlt_open_api.h"
+#include "operations/element_selection.h"
+#include "operations/file_source.h"
+#include "operations/operation_find_replace.h"
+#include "operations/value_operators.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The value of attribute `name` in `line`, or empty.
+std::string AttributeOf(const std::string& line, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t begin = at + key.size();
+    return line.substr(begin, line.find('"', begin) - begin);
+}
+
+// A form of about `megabytes` built from the sample form `sample`: its module-level objects
+// that other objects refer to (blocks, canvases, LOVs, record groups, program units) are
+// repeated with a suffix on their names and on every reference to them, so that each copy is
+// a complete set of blocks with their items, triggers, relations, canvases with tab pages and
+// graphics, LOVs and record groups; the rest of the module (alerts, the attached library,
+// module triggers, visual attributes, the window) stays once. Names get their suffix through
+// "@", which the sample does not use.
+std::string GenerateForm(const std::string& sample, size_t megabytes) {
+    // Top-level children of the form module are the lines indented by six blanks.
+    static const char* kRepeated[] = {"<Block ", "<Canvas ", "<LOV ", "<RecordGroup ",
+                                      "<ProgramUnit "};
+    std::istringstream in(sample);
+    std::string head, repeated, tail;
+    std::vector<std::string> names;
+    bool inRepeated = false;
+    for (std::string line; std::getline(in, line);) {
+        const bool topLevel = line.rfind("      <", 0) == 0 && line[7] != '/';
+        if (topLevel) {
+            inRepeated = std::any_of(std::begin(kRepeated), std::end(kRepeated),
+                                     [&](const char* tag) { return line.find(tag) == 6; });
+            if (inRepeated)
+                names.push_back(AttributeOf(line, "Name"));
+        }
+        std::string& part = inRepeated ? repeated : repeated.empty() ? head : tail;
+        part += line + "\n";
+        if (topLevel && inRepeated && line.rfind("/>") == line.size() - 2)
+            inRepeated = false;
+        if (line.rfind("      </", 0) == 0)
+            inRepeated = false;
+    }
+    // References: a whole attribute value, or a block name before ".".
+    std::vector<std::pair<std::string, std::string>> references;
+    for (const std::string& name : names) {
+        references.emplace_back("\"" + name + "\"", "\"" + name + "@\"");
+        references.emplace_back("\"" + name + ".", "\"" + name + "@.");
+        references.emplace_back(" " + name + ".", " " + name + "@.");
+    }
+    // The objects that stay once refer to the first copy.
+    for (std::string* part : {&head, &repeated, &tail})
+        for (const auto& [from, to] : references)
+            ReplaceAll(*part, from, to);
+    ReplaceAll(head, "@", "_0");
+    ReplaceAll(tail, "@", "_0");
+
+    std::string text = head;
+    text.reserve((megabytes << 20) + sample.size());
+    for (int copy = 0; text.size() + tail.size() < (megabytes << 20); ++copy) {
+        std::string part = repeated;
+        ReplaceAll(part, "@", "_" + std::to_string(copy));
+        text += part;
+    }
+    text += tail;
+    return text;
+}
+
+// The shortest of `runs` timings of `step`, in milliseconds; negative when a run failed.
+double BestOf(int runs, const std::function<bool()>& step) {
+    double best = -1;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = TClock::now();
+        if (!step())
+            return -1;
+        const double ms = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+// Discards the output and counts the lines.
+class TCountingContext : public TContextBase {
+  public:
+    void Log(const std::string&, const std::string&) override { ++Lines; }
+    long Lines = 0;
+};
+
+// Find and replace that counts the objects it walks.
+class TCountingFind : public TOperationFindReplace {
+  public:
+    void ParseObject(TContextBase& ctx, IQltObject* obj, int32_t propNo, const std::string& path,
+                     TContextTreeNodeBase* node) override {
+        ++Objects;
+        TOperationFindReplace::ParseObject(ctx, obj, propNo, path, node);
+    }
+    long Objects = 0;
+};
+
+struct TWalkResult {
+    bool ok = false;
+    long objects = 0;
+    long lines = 0;
+};
+
+// A list-only text find of `find` compared by `compare` in every property of every object of
+// `file`.
+TWalkResult RunFind(const std::string& file, uint8_t compare, const std::string& find) {
+    TCountingFind op;
+    op.OwnedSelection = std::make_unique<TElementSelection>();
+    op.Selection = op.OwnedSelection.get();
+    op.Selection->SelectGeneral();
+    op.Operation = opFind;
+    op.ListOnly = true;
+    op.DataType = qptText;
+    op.FindTCmp = compare;
+    op.Find = find;
+    auto source = std::make_unique<TListViewFileSource>();
+    source->AddFile(file);
+    op.Source = std::move(source);
+    TCountingContext ctx;
+    if (!op.Check(ctx))
+        return {};
+    op.Execute(ctx);
+    return {op.FailedFiles() == 0, op.Objects, ctx.Lines};
+}
+
+// Registers the adapter library into the registry of $QUILLET_HOME; answers qltregsvr's exit
+// code.
+int Register(const std::string& library) {
+    const std::string command = "'" QLT_QLTREGSVR "' '" + library + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (megabytes == 0 || runs <= 0) {
+        std::fprintf(stderr, "usage: walk_bench [megabytes] [runs]\n");
+        return 2;
+    }
+    std::string dirTemplate = (fs::temp_directory_path() / "qlt-walk-bench-XXXXXX").string();
+    if (!::mkdtemp(dirTemplate.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = dirTemplate;
+    const fs::path home = dir / "home";
+    fs::create_directory(home);
+    ::setenv("QUILLET_HOME", home.c_str(), 1);
+
+    const std::string module = (dir / "bench.fmb").string();
+    const std::string text =
+        GenerateForm(ReadText(fs::path(QLT_SAMPLES) / "orders.fmb"), megabytes);
+    std::ofstream(module, std::ios::binary) << text;
+
+    int exitCode = 0;
+    if (Register(QLT_QLTF10) != 0) {
+        std::fprintf(stderr, "qltregsvr could not register %s\n", QLT_QLTF10);
+        exitCode = 1;
+    } else {
+        SetSelectedAdapter(kQltf10ClassId);
+        CreateQltOpenApi();
+        if (!QltOpenApi().HasAdapter()) {
+            std::fprintf(stderr, "the qltf10 adapter cannot be created\n");
+            exitCode = 1;
+        }
+    }
+    if (exitCode == 0) {
+        const double loadMs = BestOf(runs, [&] {
+            TComPtr<IQltFileObject> obj;
+            if (QltOpenApi().LoadFile(module, obj) != 0 || !obj)
+                return false;
+            obj->Close();
+            return true;
+        });
+        TWalkResult all, none;
+        const double allMs = BestOf(runs, [&] {
+            all = RunFind(module, ftLike, "%");
+            return all.ok;
+        });
+        const double noneMs = BestOf(runs, [&] {
+            none = RunFind(module, ftContains, "no such text anywhere");
+            return none.ok;
+        });
+        if (loadMs < 0 || allMs < 0 || noneMs < 0) {
+            std::fprintf(stderr, "a run failed to load the module\n");
+            exitCode = 1;
+        } else {
+            std::printf("module: %.1f MB, %ld objects walked, best of %d runs\n",
+                        static_cast<double>(text.size()) / (1 << 20), all.objects, runs);
+            std::printf("load + close (reference):    %8.1f ms\n", loadMs);
+            std::printf("find %% list-only (%ld lines): %8.1f ms  ratio %.2f\n", all.lines, allMs,
+                        allMs / loadMs);
+            std::printf("find without a match:        %8.1f ms  ratio %.2f\n", noneMs,
+                        noneMs / loadMs);
+        }
+        DestroyQltOpenApi();
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return exitCode;
+}
