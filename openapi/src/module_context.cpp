@@ -79,7 +79,7 @@ TStatus TContext::LoadModule(const std::string& path, THandle* module) {
     if (static_cast<TObjectType>(doc.Node(child).type) == TObjectType::LibraryModule)
         for (int32_t c = doc.Node(child).firstChild; c != kNone; c = doc.Node(c).next)
             if (doc.LocalName(c) == "ProgramUnit")
-                doc.Node(c).type = static_cast<int16_t>(TObjectType::LibraryProgramUnit);
+                doc.SetType(c, TObjectType::LibraryProgramUnit);
     const TXmlAttr* dump = doc.FindAttr(root, "Dump");
     m->dumpAll = dump && doc.RawValue(*dump) == "All";
     if (const TXmlAttr* name = doc.FindAttr(child, "Name"))

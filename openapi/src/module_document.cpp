@@ -16,6 +16,11 @@ bool IsNameChar(char c) {
            c == ':' || c == '-' || c == '.' || (static_cast<unsigned char>(c) >= 0x80);
 }
 
+// The attributes that name objects (see NameAttrOf).
+bool IsNameAttr(std::string_view local) {
+    return local == "Name" || local == "DSCName";
+}
+
 uint32_t LineOf(std::string_view text, size_t pos) {
     uint32_t line = 1;
     for (size_t i = 0; i < pos && i < text.size(); ++i)
@@ -194,12 +199,14 @@ TStatus TModuleDocument::Load(std::string bytes, std::string* error) {
     size_t nl = buf_.find('\n');
     crlf_ = nl != std::string::npos && nl > 0 && buf_[nl - 1] == '\r';
     originalSize_ = static_cast<uint32_t>(buf_.size());
+    ++namesRevision_;
     return Parse(0, static_cast<uint32_t>(buf_.size()), kNone, kNone, error);
 }
 
 int32_t TModuleDocument::ParseFragment(std::string_view text, int32_t parent, int32_t before) {
     uint32_t begin = Append(text);
     size_t count = nodes_.size();
+    ++namesRevision_;
     if (Parse(begin, begin + static_cast<uint32_t>(text.size()), parent, before, nullptr) !=
             TStatus::Success ||
         nodes_.size() == count)
@@ -311,6 +318,11 @@ std::string_view TModuleDocument::LocalNameOf(std::string_view qname) {
     return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
 
+void TModuleDocument::SetType(int32_t n, TObjectType type) {
+    Node(n).type = static_cast<int16_t>(type);
+    ++namesRevision_;
+}
+
 std::string_view TModuleDocument::LocalName(int32_t n) const {
     return LocalNameOf(Text(Node(n).name));
 }
@@ -351,6 +363,7 @@ void TModuleDocument::Unlink(int32_t n) {
     TXmlNode& node = Node(n);
     if (node.parent == kNone)
         return;
+    ++namesRevision_;
     TXmlNode& p = Node(node.parent);
     if (node.prev != kNone)
         Node(node.prev).next = node.next;
@@ -415,6 +428,8 @@ void TModuleDocument::SetAttr(int32_t n, std::string_view local, std::string_vie
         SetAttr(n, l, q, r);
         return;
     }
+    if (IsNameAttr(local))
+        ++namesRevision_;
     TXmlNode& node = Node(n);
     TXmlAttr* found = nullptr;
     for (uint32_t i = node.attrFirst; i < node.attrFirst + node.attrCount; ++i)
@@ -444,6 +459,8 @@ void TModuleDocument::SetAttr(int32_t n, std::string_view local, std::string_vie
 void TModuleDocument::RemoveAttr(int32_t n, std::string_view local) {
     if (!FindAttr(n, local))
         return;
+    if (IsNameAttr(local))
+        ++namesRevision_;
     OwnAttrs(n);
     TXmlNode& node = Node(n);
     for (uint32_t i = node.attrFirst; i < node.attrFirst + node.attrCount; ++i)
@@ -459,6 +476,8 @@ void TModuleDocument::RemoveAttr(int32_t n, std::string_view local) {
 
 void TModuleDocument::InsertAttrBefore(int32_t n, std::string_view before, std::string_view qname,
                                        std::string_view raw) {
+    if (IsNameAttr(LocalNameOf(qname)))
+        ++namesRevision_;
     OwnAttrs(n);
     TXmlNode& node = Node(n);
     uint32_t at = node.attrFirst + node.attrCount;

@@ -69,6 +69,11 @@ class TModuleDocument {
     // The XML text of one element, re-indented for a parent whose indentation is `indent`.
     std::string SerializeSubtree(int32_t node, size_t indent) const;
     bool IsModified() const { return !nodes_.empty() && nodes_[0].dirty; }
+    // Changes whenever an element is added, unlinked or given a type, or an attribute that
+    // names an object (Name, DSCName) is set or removed: indexes of objects by name compare it.
+    uint64_t NamesRevision() const { return namesRevision_; }
+    // Sets the object type of an element.
+    void SetType(int32_t n, TObjectType type);
 
     int32_t Root() const { return nodes_.empty() ? kNone : 0; }
     size_t NodeCount() const { return nodes_.size(); }
@@ -118,4 +123,5 @@ class TModuleDocument {
     std::vector<TXmlAttr> attrs_;
     uint32_t originalSize_ = 0;
     bool crlf_ = false;
+    uint64_t namesRevision_ = 0;
 };

@@ -211,16 +211,30 @@ TStatus TContext::GetText(THandle object, TPropId prop, std::string* value) cons
 }
 
 int32_t TContext::FindByName(const TModule& module, TObjectType type, std::string_view name) const {
+    // Every reference of every object asks this while a module is walked: an index that lives
+    // until the names change keeps the walk linear in the size of the module.
     const TModuleDocument& doc = module.doc;
-    for (size_t i = 0; i < doc.NodeCount(); ++i) {
-        int32_t n = static_cast<int32_t>(i);
-        if (doc.Node(n).type != static_cast<int16_t>(type))
-            continue;
-        const TXmlAttr* a = doc.FindAttr(n, NameAttrOf(type));
-        if (a && DecodeValue(doc.RawValue(*a)) == name && IsAttached(doc, n))
-            return n;
+    if (module.namesRevision != doc.NamesRevision()) {
+        module.names.clear();
+        for (size_t i = 0; i < doc.NodeCount(); ++i) {
+            const auto n = static_cast<int32_t>(i);
+            const int16_t t = doc.Node(n).type;
+            if (t < 0)
+                continue;
+            const TXmlAttr* a = doc.FindAttr(n, NameAttrOf(static_cast<TObjectType>(t)));
+            if (!a || !IsAttached(doc, n))
+                continue;
+            if (static_cast<size_t>(t) >= module.names.size())
+                module.names.resize(static_cast<size_t>(t) + 1);
+            module.names[static_cast<size_t>(t)].try_emplace(DecodeValue(doc.RawValue(*a)), n);
+        }
+        module.namesRevision = doc.NamesRevision();
     }
-    return kNone;
+    const auto t = static_cast<size_t>(type);
+    if (t >= module.names.size())
+        return kNone;
+    const auto it = module.names[t].find(name);
+    return it == module.names[t].end() ? kNone : it->second;
 }
 
 TStatus TContext::GetObject(THandle object, TPropId prop, THandle* value) const {
@@ -524,7 +538,7 @@ TStatus TContext::Create(THandle owner, std::string_view name, TObjectType type,
     int32_t n = m.doc.ParseFragment(text, ownerNode, InsertionPoint(m, ownerNode, element));
     if (n == kNone)
         return TStatus::Failure;
-    m.doc.Node(n).type = static_cast<int16_t>(type);
+    m.doc.SetType(n, type);
     if (m.dumpAll && !m.prefix.empty())
         AddSiblingDefaults(m.doc, n, m.prefix);
     AdjustCounters(m, ownerNode, +1);
@@ -581,7 +595,7 @@ TStatus TContext::Duplicate(THandle newOwner, THandle object, std::string_view n
     int32_t n = to.doc.ParseFragment(text, ownerNode, InsertionPoint(to, ownerNode, element));
     if (n == kNone)
         return TStatus::Failure;
-    to.doc.Node(n).type = static_cast<int16_t>(type);
+    to.doc.SetType(n, type);
     if (from.dumpAll != to.dumpAll || (to.dumpAll && from.prefix != to.prefix))
         AdaptPrefixes(to.doc, n, {from.dumpAll, from.prefix}, {to.dumpAll, to.prefix});
     THandle h = HandleOf(to, n);

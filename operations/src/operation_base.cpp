@@ -261,6 +261,10 @@ void TOperationBase::WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop,
             TraceOp("..obj 4");
             if (ctx.Cancelled())
                 break;
+        } else if (!TraceEnabled(0)) {
+            // The objects that follow in a list have the same owner, so the rest of a
+            // foreign list is foreign too; only the trace shows the steps through it.
+            break;
         }
         TraceOp("..obj 5");
         child = CallGetNext(child.Get());

@@ -259,6 +259,27 @@ TEST(Change, HandlesAreUniqueAndNeverReused) {
     EXPECT_FALSE(f.ctx.IsValid(f.module));
 }
 
+TEST(Change, ReferencesFollowRenamesCreationAndDeletion) {
+    TModuleFixture f("orders_fmb.xml");
+    const THandle canvas = f.At("CANVAS:CNV_MAIN");
+    const THandle window = f.At("WINDOW:WINDOW1");
+    auto referenced = [&] {
+        THandle target = 1;
+        EXPECT_EQ(f.ctx.GetObject(canvas, Prop("Window Object"), &target), TStatus::Success);
+        return target;
+    };
+    EXPECT_EQ(referenced(), window);
+    ASSERT_EQ(f.ctx.SetText(window, Prop("Name"), "WINDOW2"), TStatus::Success);
+    EXPECT_EQ(referenced(), 0u);
+    THandle created = 0;
+    ASSERT_EQ(f.ctx.Create(f.module, "WINDOW1", TObjectType::Window, &created), TStatus::Success);
+    EXPECT_EQ(referenced(), created);
+    ASSERT_EQ(f.ctx.Destroy(created), TStatus::Success);
+    EXPECT_EQ(referenced(), 0u);
+    ASSERT_EQ(f.ctx.SetText(window, Prop("Name"), "WINDOW1"), TStatus::Success);
+    EXPECT_EQ(referenced(), window);
+}
+
 TEST(Change, EnumerationsAreReadAsNamesNumbersOrNotAtAll) {
     TTempDir dir;
     const std::string text =
