@@ -137,6 +137,17 @@ TStatus TContext::ReadAttr(THandle object, TPropId prop, const TRef** ref, std::
     return TStatus::Success;
 }
 
+TStatus TContext::ReadTypedAttr(THandle object, TPropId prop, TPropType type, const void* out,
+                                const TRef** ref, std::string_view* raw, bool* present) const {
+    if (TStatus st = ReadAttr(object, prop, ref, raw, present); st != TStatus::Success)
+        return st;
+    if (!out)
+        return TStatus::BadArgument;
+    if (Property(prop).type != type)
+        return TStatus::WrongPropertyType;
+    return TStatus::Success;
+}
+
 bool TContext::HasValue(THandle object, TPropId prop) const {
     const TRef* ref = nullptr;
     std::string_view raw;
@@ -148,13 +159,9 @@ TStatus TContext::GetBool(THandle object, TPropId prop, bool* value) const {
     const TRef* ref = nullptr;
     std::string_view raw;
     bool present = false;
-    TStatus st = ReadAttr(object, prop, &ref, &raw, &present);
-    if (st != TStatus::Success)
+    if (TStatus st = ReadTypedAttr(object, prop, TPropType::Boolean, value, &ref, &raw, &present);
+        st != TStatus::Success)
         return st;
-    if (!value)
-        return TStatus::BadArgument;
-    if (Property(prop).type != TPropType::Boolean)
-        return TStatus::WrongPropertyType;
     *value = false;
     if (raw.empty() || EqualsNoCase(raw, "false"))
         return TStatus::Success;
@@ -169,14 +176,10 @@ TStatus TContext::GetNumber(THandle object, TPropId prop, int32_t* value) const 
     const TRef* ref = nullptr;
     std::string_view raw;
     bool present = false;
-    TStatus st = ReadAttr(object, prop, &ref, &raw, &present);
-    if (st != TStatus::Success)
+    if (TStatus st = ReadTypedAttr(object, prop, TPropType::Number, value, &ref, &raw, &present);
+        st != TStatus::Success)
         return st;
-    if (!value)
-        return TStatus::BadArgument;
     const TPropertyDef& def = Property(prop);
-    if (def.type != TPropType::Number)
-        return TStatus::WrongPropertyType;
     *value = 0;
     if (!present && def.kind == TPropKind::Derived) {
         // A list item's element count when the file does not state it.
@@ -199,13 +202,9 @@ TStatus TContext::GetText(THandle object, TPropId prop, std::string* value) cons
     const TRef* ref = nullptr;
     std::string_view raw;
     bool present = false;
-    TStatus st = ReadAttr(object, prop, &ref, &raw, &present);
-    if (st != TStatus::Success)
+    if (TStatus st = ReadTypedAttr(object, prop, TPropType::Text, value, &ref, &raw, &present);
+        st != TStatus::Success)
         return st;
-    if (!value)
-        return TStatus::BadArgument;
-    if (Property(prop).type != TPropType::Text)
-        return TStatus::WrongPropertyType;
     *value = DecodeValue(raw);
     return TStatus::Success;
 }

@@ -91,6 +91,9 @@ class TContext {
     TStatus Fail(TStatus status, std::string message);
     TStatus ReadAttr(THandle object, TPropId prop, const TRef** ref, std::string_view* raw,
                      bool* present) const;
+    // ReadAttr for the typed getters: also refuses a missing output and another data type.
+    TStatus ReadTypedAttr(THandle object, TPropId prop, TPropType type, const void* out,
+                          const TRef** ref, std::string_view* raw, bool* present) const;
     TStatus WriteRaw(THandle object, const TPropertyDef& def, std::string_view raw);
     int32_t InsertionPoint(TModule& module, int32_t owner, std::string_view element) const;
     void AdjustCounters(TModule& module, int32_t owner, int delta);
