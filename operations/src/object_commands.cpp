@@ -199,36 +199,37 @@ bool TOperationFindReplace::CheckAddMode(TContextBase& ctx, IQltObject* target) 
     }
 }
 
-void TOperationFindReplace::CopyObject(TContextBase& ctx, IQltObject* target) {
-    if (!CheckAddMode(ctx, target))
-        return;
+TComPtr<IQltObject> TOperationFindReplace::AddCopy(TContextBase& ctx, IQltObject* target,
+                                                   bool replicate, const std::string& labels) {
     const std::string name = CallGetName(ObjectToAdd.Get());
-    const std::string labels =
-        ObjectTypeAndName(ObjectToAdd.Get()) + " under " + ObjectTypeAndName(target);
     TComPtr<IQltObject> copy;
     int32_t code = 0;
-    if (AddObjReplicate) {
+    if (replicate) {
         ThrowIfFailed(ObjectToAdd->Replicate(target, name, copy.Put(), &code));
         LogObjectResult(ctx, code, "replicating object", labels);
     } else {
         ThrowIfFailed(ObjectToAdd->Duplicate(target, name, copy.Put(), &code));
         LogObjectResult(ctx, code, "duplicating object", labels);
     }
+    return copy;
+}
+
+void TOperationFindReplace::CopyObject(TContextBase& ctx, IQltObject* target) {
+    if (!CheckAddMode(ctx, target))
+        return;
+    AddCopy(ctx, target, AddObjReplicate,
+            ObjectTypeAndName(ObjectToAdd.Get()) + " under " + ObjectTypeAndName(target));
 }
 
 void TOperationFindReplace::SubclassObject(TContextBase& ctx, IQltObject* target) {
     if (!CheckAddMode(ctx, target))
         return;
-    const std::string name = CallGetName(ObjectToAdd.Get());
     const std::string labels =
         ObjectTypeAndName(ObjectToAdd.Get()) + " under " + ObjectTypeAndName(target);
-    TComPtr<IQltObject> copy;
-    int32_t code = 0;
-    ThrowIfFailed(ObjectToAdd->Duplicate(target, name, copy.Put(), &code));
-    LogObjectResult(ctx, code, "duplicating object", labels);
+    const TComPtr<IQltObject> copy = AddCopy(ctx, target, false, labels);
     if (!copy)
         return;
-    code = 0;
+    int32_t code = 0;
     ThrowIfFailed(copy->SubClass(ObjectToAdd.Get(), ToVariantBool(AddObjFullPath), &code));
     LogObjectResult(ctx, code, "subclassing object", labels);
     if (code == 0)

@@ -145,6 +145,10 @@ class TOperationFindReplace : public TOperationFile {
     // Object commands.
     bool CheckAddMode(TContextBase& ctx, IQltObject* target);
     void CopyObject(TContextBase& ctx, IQltObject* target);
+    // Replicates or duplicates the object to add under `target` and logs it (with `labels`);
+    // answers the copy, or none.
+    TComPtr<IQltObject> AddCopy(TContextBase& ctx, IQltObject* target, bool replicate,
+                                const std::string& labels);
     void SubclassObject(TContextBase& ctx, IQltObject* target);
     void FixSubclassedChildren(TContextBase& ctx, IQltObject* newObj, IQltObject* source);
     // Subclasses `child` from `parent` (logged with `label`) when it can be subclassed, then
