@@ -117,13 +117,17 @@ bool IsAttached(const TModuleDocument& doc, int32_t n) {
 
 }  // namespace
 
-TStatus TContext::ReadAttr(THandle object, TPropId prop, const TRef** ref, std::string_view* raw,
-                           bool* present) const {
+TStatus TContext::ResolveProp(THandle object, TPropId prop, const TRef** ref) const {
     *ref = Resolve(object);
     if (!*ref)
         return TStatus::BadHandle;
-    if (prop >= Properties().size())
-        return TStatus::BadArgument;
+    return prop < Properties().size() ? TStatus::Success : TStatus::BadArgument;
+}
+
+TStatus TContext::ReadAttr(THandle object, TPropId prop, const TRef** ref, std::string_view* raw,
+                           bool* present) const {
+    if (TStatus st = ResolveProp(object, prop, ref); st != TStatus::Success)
+        return st;
     const TPropertyDef& def = Property(prop);
     const TModuleDocument& doc = (*ref)->module->doc;
     const TXmlAttr* a = def.xml[0] ? doc.FindAttr((*ref)->node, def.xml) : nullptr;
@@ -383,11 +387,9 @@ TStatus TContext::SetText(THandle object, TPropId prop, std::string_view value) 
 }
 
 TStatus TContext::ClearValue(THandle object, TPropId prop) {
-    const TRef* ref = Resolve(object);
-    if (!ref)
-        return TStatus::BadHandle;
-    if (prop >= Properties().size())
-        return TStatus::BadArgument;
+    const TRef* ref = nullptr;
+    if (TStatus st = ResolveProp(object, prop, &ref); st != TStatus::Success)
+        return st;
     const TPropertyDef& def = Property(prop);
     if (def.kind != TPropKind::Attribute)
         return TStatus::ReadOnly;
@@ -396,11 +398,9 @@ TStatus TContext::ClearValue(THandle object, TPropId prop) {
 }
 
 TStatus TContext::SetObject(THandle object, TPropId prop, THandle target) {
-    const TRef* ref = Resolve(object);
-    if (!ref)
-        return TStatus::BadHandle;
-    if (prop >= Properties().size())
-        return TStatus::BadArgument;
+    const TRef* ref = nullptr;
+    if (TStatus st = ResolveProp(object, prop, &ref); st != TStatus::Success)
+        return st;
     const TPropertyDef& def = Property(prop);
     if (def.type != TPropType::Object)
         return TStatus::WrongPropertyType;

@@ -87,6 +87,8 @@ class TContext {
     };
 
     const TRef* Resolve(THandle handle) const;
+    // The object of a handle, checked together with a property id (BadHandle, BadArgument).
+    TStatus ResolveProp(THandle object, TPropId prop, const TRef** ref) const;
     THandle HandleOf(TModule& module, int32_t node) const;
     TStatus Fail(TStatus status, std::string message);
     TStatus ReadAttr(THandle object, TPropId prop, const TRef** ref, std::string_view* raw,
