@@ -73,7 +73,7 @@ void WriteTableDefinition(TNvStringOutput& out, const TDatabaseDisplayTextOption
 
 bool RunDatabaseDisplayTexts(TContextBase& ctx, const TDatabaseDisplayTextOptions& options,
                              const std::vector<std::string>& files, TNvStringOutput& out,
-                             const std::string& dateTime, int* failedFiles) {
+                             const std::string& dateTime, int* failedFiles, bool logTexts) {
     if (failedFiles)
         *failedFiles = 0;
     if (const std::string refusal = CheckTableName(options.TableName); !refusal.empty()) {
@@ -87,6 +87,7 @@ bool RunDatabaseDisplayTexts(TContextBase& ctx, const TDatabaseDisplayTextOption
     operation.Mode = emDatabaseDisplayTexts;
     operation.Options = options;
     operation.Output = &out;
+    operation.LogTexts = logTexts;
     if (options.GenerateCreate)
         WriteTableDefinition(out, options);
     for (const std::string& file : files) {

@@ -170,10 +170,12 @@ void TOperationExtract::ExtractQuoted(TContextBase& ctx, const TObj& rec, int32_
         if (headerDue) {
             label = ObjectLabel(rec);
             propName = QltOpenApi().GetFPName(propNo);
-            ctx.Log(label + " property " + propName);
+            if (LogTexts)
+                ctx.Log(label + " property " + propName);
             headerDue = false;
         }
-        ctx.Log("Line " + std::to_string(line) + ": '" + std::string(text) + "'");
+        if (LogTexts)
+            ctx.Log("Line " + std::to_string(line) + ": '" + std::string(text) + "'");
         if (Rows)
             Rows->push_back({std::filesystem::path(FileName).filename().string(), label,
                              propName, line, std::string(text)});
@@ -186,7 +188,8 @@ void TOperationExtract::ExtractDisplay(TContextBase& ctx, const TObj& rec, int32
         return;
     const std::string label = ObjectLabel(rec);
     const std::string propName = QltOpenApi().GetFPName(propNo);
-    ctx.Log(label + " property " + propName + ": " + value);
+    if (LogTexts)
+        ctx.Log(label + " property " + propName + ": " + value);
     if (Rows)
         Rows->push_back(
             {std::filesystem::path(FileName).filename().string(), label, propName, 0, value});
@@ -249,5 +252,6 @@ void TOperationExtract::WriteInsert(TContextBase& ctx, const TObj& rec, int32_t 
     Output->Write(", " + SqlQuote(value));
     Output->WriteLine(")");
     Output->WriteLine("/");
-    ctx.Log(ObjectLabel(rec) + " property " + QltOpenApi().GetFPName(propNo) + ": " + value);
+    if (LogTexts)
+        ctx.Log(ObjectLabel(rec) + " property " + QltOpenApi().GetFPName(propNo) + ": " + value);
 }

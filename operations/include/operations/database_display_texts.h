@@ -35,10 +35,12 @@ void WriteTableDefinition(TNvStringOutput& out, const TDatabaseDisplayTextOption
 // Writes the whole script for `files` into `out`: header, table definition when asked, and per
 // module its DELETE (when asked) and INSERT statements; progress and load errors go to `ctx`.
 // Answers false, after logging why, when the table name is refused (nothing is written then);
-// `failedFiles` receives the number of modules that failed to load.
+// `failedFiles` receives the number of modules that failed to load. `logTexts`: whether each
+// text written is logged too.
 bool RunDatabaseDisplayTexts(TContextBase& ctx, const TDatabaseDisplayTextOptions& options,
                              const std::vector<std::string>& files, TNvStringOutput& out,
-                             const std::string& dateTime, int* failedFiles = nullptr);
+                             const std::string& dateTime, int* failedFiles = nullptr,
+                             bool logTexts = true);
 
 // The settings of the last run, as the user's registry keeps them; defaults for missing ones.
 TDatabaseDisplayTextOptions ReadDisplayTextOptions();

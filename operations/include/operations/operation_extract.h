@@ -56,6 +56,9 @@ class TOperationExtract : public TOperationBase {
     std::string FormName;
     int LovColumn = 0;
     std::string FileName;
+    // Whether every text found is also logged (the progress log shows them); the command
+    // line, which writes the texts as data, turns this off.
+    bool LogTexts = true;
 
   private:
     std::string ObjectLabel(const TObj& rec) const;
