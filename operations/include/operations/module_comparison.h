@@ -1,0 +1,56 @@
+#pragma once
+
+// Module comparison: reads two modules into cache trees and writes one line per difference
+// (changed property values, added, deleted or reordered child objects) to the context.
+
+#include <string>
+
+#include "core/context.h"
+#include "operations/operation_parse.h"
+
+struct TCompareFlags {
+    bool IgnoreCase = false;
+    bool IgnoreWhitespace = false;
+    bool IgnoreBlankLines = false;
+};
+
+// The display name of the object's type, a blank, and the names from the module down to the
+// object joined by ".".
+std::string ObjectPath(const TQltObjectCache& cache);
+
+// Compares two cache trees, new against old, logging every difference.
+class TModuleComparison {
+  public:
+    TModuleComparison(TContextBase& ctx, TCompareFlags flags) : ctx_(ctx), flags_(flags) {}
+
+    void CompareCaches(const TQltObjectCache& newCache, const TQltObjectCache& oldCache);
+
+    // Set by the first difference.
+    bool FilesDiffer = false;
+
+  private:
+    class THeader;
+    void CompareValues(const TQltObjectCache& newCache, const TQltObjectCache& oldCache,
+                       THeader& header);
+    // The message for a differing value, or empty when the values count as equal.
+    std::string ValueMessage(int32_t prop, const TCachedValue* a, const TCachedValue* b) const;
+    bool TextsEqual(const std::string& a, const std::string& b) const;
+    void CompareChildren(const TQltObjectCache& newCache, const TQltObjectCache& oldCache,
+                         THeader& header);
+
+    TContextBase& ctx_;
+    TCompareFlags flags_;
+};
+
+struct TCompareResult {
+    bool FilesDiffer = false;
+    // Files that could not be read (each compared as an empty module).
+    int FailedFiles = 0;
+};
+
+// Reads the new and the old module (restricted by the compare options document
+// `optionsFile` when it names one of the adapter in use), logs the introductory lines, every
+// difference and "Files are different" or "No differences detected".
+TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
+                            const std::string& oldFile, const std::string& optionsFile,
+                            TCompareFlags flags);

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "core/document_header.h"
+#include "core/nv_storage.h"
+#include "fake_client.h"
+#include "operations/compare_options.h"
+#include "operations/module_comparison.h"
+#include "recording_context.h"
+#include "temp_dir.h"
+
+namespace {
+
+class CompareOptionsTest : public ::testing::Test {
+  protected:
+    TTempDir dir;
+    TScopedFakeClient client;
+    std::string file = dir.File("options.qlc");
+};
+
+TEST_F(CompareOptionsTest, SavesHeaderTypesAndSelectionInOrderAndLoadsThemBack) {
+    TCompareOptions options;
+    TElementSelection selection;
+    selection.SetSelected(0, fpPrompt, true);
+    selection.SetSelected(fkItem, fpWidth, true);
+    options.Selection = &selection;
+    options.SetType(fkItem, true);
+    EXPECT_FALSE(options.AllTypes);
+    TNvIniStorage out(file);
+    options.SaveTo(out);
+    EXPECT_FALSE(options.AllProperties);
+
+    std::string expected = "[Header]\nSignature=" + std::to_string(kDocumentSignature) +
+                           "\nLibrary=fakelib\n[ObjectTypes]\n";
+    for (int t = 1; t <= fkMaxType; ++t)
+        expected += "Type" + std::to_string(t) + "=" + (t == fkItem ? "1" : "0") + "\n";
+    expected += "[Elements]\n";
+    for (int t = 0; t <= fkMaxType; ++t) {
+        std::string row(fpMaxProp + 1, '0');
+        if (t == 0)
+            row[fpPrompt] = '1';
+        if (t == fkItem)
+            row[fpWidth] = '1';
+        expected += std::to_string(t) + "=" + row + "\n";
+    }
+    EXPECT_EQ(expected, ReadFileText(file));
+
+    TCompareOptions loaded;
+    TNvIniStorage in(file);
+    ASSERT_TRUE(loaded.LoadFrom(in));
+    EXPECT_EQ(options.TypeSelected, loaded.TypeSelected);
+    EXPECT_FALSE(loaded.AllTypes);
+    EXPECT_FALSE(loaded.AllProperties);
+    ASSERT_NE(loaded.Selection, nullptr);
+    for (int t = 0; t <= fkMaxType; ++t)
+        for (int p = 0; p <= fpMaxProp; ++p)
+            EXPECT_EQ(selection.IsSelected(t, p), loaded.Selection->IsSelected(t, p));
+}
+
+TEST_F(CompareOptionsTest, MissingKeysSelectEverythingAndAnotherLibraryLoadsNothing) {
+    WriteFileText(file, "[Header]\nSignature=1\nLibrary=fakelib\n");
+    TCompareOptions empty;
+    TNvIniStorage storage(file);
+    ASSERT_TRUE(empty.LoadFrom(storage));
+    EXPECT_TRUE(empty.AllTypes);
+    EXPECT_TRUE(empty.AllProperties);
+
+    WriteFileText(file, "[Header]\nLibrary=otherlib\n[ObjectTypes]\nType3=1\n");
+    TCompareOptions other;
+    EXPECT_FALSE(other.LoadFrom(storage));
+    EXPECT_TRUE(other.AllTypes);
+    EXPECT_EQ(other.Selection, nullptr);
+}
+
+// A cache tree built by hand: `children` are (type, name) pairs under the root.
+std::unique_ptr<TQltObjectCache> Tree(std::vector<std::pair<int32_t, std::string>> children) {
+    auto root = std::make_unique<TQltObjectCache>();
+    root->ObjType = fkFormModule;
+    root->Name = "M";
+    for (auto& [type, name] : children)
+        root->AddChild(type, name);
+    return root;
+}
+
+TEST(CompareCachesTest, DuplicateNamesAreComparedWithTheFirstOldChildOfThatName) {
+    TScopedFakeClient client;
+    auto newer = Tree({{fkBlock, "A"}, {fkBlock, "A"}});
+    auto older = Tree({{fkBlock, "A"}, {fkBlock, "A"}});
+    newer->Groups[0].Items[1]->SetValue({fpWidth, TCachedValue::kNumeric, 5, {}});
+    older->Groups[0].Items[0]->SetValue({fpWidth, TCachedValue::kNumeric, 5, {}});
+    older->Groups[0].Items[1]->SetValue({fpWidth, TCachedValue::kNumeric, 7, {}});
+
+    TRecordingContext ctx;
+    TModuleComparison comparison(ctx, {});
+    comparison.CompareCaches(*newer, *older);
+    // The first new A lacks the Width of the first old A; the second matches it; the second
+    // old A is never looked at nor reported deleted.
+    const std::vector<std::string> expected = {
+        "differences in Block M.A",
+        std::string("property ") + TFakeForms::PropName(fpWidth) + ": (not set) <> 5"};
+    EXPECT_EQ(expected, ctx.lines);
+    EXPECT_TRUE(comparison.FilesDiffer);
+}
+
+TEST(CompareCachesTest, PropertyZeroAndEqualValuesAreNoDifference) {
+    TScopedFakeClient client;
+    auto newer = Tree({});
+    auto older = Tree({});
+    newer->SetValue({0, TCachedValue::kText, 0, "x"});
+    newer->SetValue({fpPrompt, TCachedValue::kText, 0, "Same"});
+    older->SetValue({fpPrompt, TCachedValue::kText, 0, "Same"});
+    TRecordingContext ctx;
+    TModuleComparison comparison(ctx, {});
+    comparison.CompareCaches(*newer, *older);
+    EXPECT_TRUE(ctx.lines.empty());
+    EXPECT_FALSE(comparison.FilesDiffer);
+}
+
+}  // namespace
