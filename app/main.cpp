@@ -9,7 +9,7 @@
 #include "client/qlt_open_api.h"
 #include "core/context.h"
 #include "core/text_utils.h"
-#include "operations/command_line.h"
+#include "cli/command_line.h"
 
 namespace {
 

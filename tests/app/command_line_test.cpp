@@ -27,7 +27,8 @@ const TLines kUsageCore = {
     "  -num | -number | -numeric            find/replace numbers",
     "  -bool | -boolean                     find/replace boolean values",
     "  -find expression                     value to find",
-    "  -repl expr | -replace | -set         value to set/replace",
+    "  -repl expr | -replace                replace what -find matches by this value",
+    "  -set value                           set every selected value (not with -find)",
     "  -list                                list-only (do not replace or set)",
     "  -compile connect                     compile using connect string",
     "",
@@ -300,19 +301,21 @@ TEST_F(CommandLineTest, ListOnlyReplaceReportsAndWritesNothing) {
     EXPECT_EQ(ReadFileText(work.File("orders.fmb")), before);
 }
 
-TEST_F(CommandLineTest, OptionsAfterTheDocumentChangeIt) {
+TEST_F(CommandLineTest, OptionsOverrideTheDocumentWhereverTheyStand) {
     Doc("op.qlo", "Nothing like it", {"orders.fmb"});
-    const TQltRun run = Run({"-exec", "op.qlo", "-find", "Customer"});
-    EXPECT_EQ(Starting(run.lines, "Match in"),
-              TLines{"Match in Item ORD.CUST_NO property Prompt: Customer"});
-    // A document read after options replaces what they set.
-    const TQltRun later = Run({"-find", "Customer", "op.qlo"});
-    EXPECT_TRUE(Starting(later.lines, "Match in").empty()) << later.output;
-    EXPECT_TRUE(Contains(later.lines, "Find: Contains \"Nothing like it\""));
+    for (const TLines& args :
+         {TLines{"-exec", "op.qlo", "-find", "Customer"}, TLines{"-find", "Customer", "op.qlo"},
+          TLines{"-find", "Customer", "-exec", "op.qlo"}}) {
+        SCOPED_TRACE(Joined(args));
+        const TQltRun run = Run(args);
+        EXPECT_EQ(Starting(run.lines, "Match in"),
+                  TLines{"Match in Item ORD.CUST_NO property Prompt: Customer"})
+            << run.output;
+    }
 }
 
 TEST_F(CommandLineTest, CheckFailuresAndNoOperation) {
-    const TQltRun noOp = Run({"-unknown-option"});
+    const TQltRun noOp = Run({"-"});
     EXPECT_EQ(noOp.lines, TLines{"no operation defined"});
     EXPECT_EQ(noOp.exitCode, 2);
 
@@ -322,12 +325,12 @@ TEST_F(CommandLineTest, CheckFailuresAndNoOperation) {
                                    "exit after error checking parameters"}));
     EXPECT_EQ(empty.exitCode, 2);
 
-    // Options before -exec start an operation that -exec replaces.
+    // Files before -exec replace the document's files.
     Doc("op.qlo", "Customer", {"orders.fmb"});
-    const TQltRun replaced = Run({"-", "customers.fmb", "-compile", "x", "-exec", "op.qlo"});
+    const TQltRun replaced = Run({"-", "customers.fmb", "-exec", "op.qlo"});
     EXPECT_EQ(replaced.exitCode, 0);
     EXPECT_EQ(Starting(replaced.lines, "Processing file"),
-              TLines{"Processing file \"orders.fmb\""});
+              TLines{"Processing file \"customers.fmb\""});
 }
 
 TEST_F(CommandLineTest, DocumentsThatCannotBeUsed) {

@@ -24,7 +24,7 @@
 
 #include "adapter/adapter_fixture.h"
 #include "client/qlt_open_api.h"
-#include "operations/command_line.h"
+#include "cli/command_line.h"
 #include "recording_context.h"
 #include "temp_dir.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Command-line mode: builds one find-and-replace operation from an operation document and the
-// further arguments, checks it and runs it over the module files, writing every message to
-// the context.
+// Command-line mode: builds one operation from an operation document and the options and
+// files of the command line, checks it and runs it over the module files, writing every
+// message to the context.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the value options of the command line do to an operation. Each answers an empty text,
+// What the value options of find and replace do to the operation. Each answers an empty text,
 // or the message of the parameter error; `option` is the option as typed, for the message.
 
 #include <cstdint>

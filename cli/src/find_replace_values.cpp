@@ -1,4 +1,4 @@
-#include "command_line_settings.h"
+#include "find_replace_values.h"
 
 #include <algorithm>
 #include <charconv>

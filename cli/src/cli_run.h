@@ -1,0 +1,68 @@
+#pragma once
+
+// The state of one command-line run, which the option handlers fill: the operation being
+// built, the files of the arguments, the run's flags and the mode to run.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "operations/file_source.h"
+#include "operations/operation_find_replace.h"
+
+// A value option of find and replace as typed; applied once every option is read, when the
+// data type is known.
+struct TPendingValue {
+    std::string option;
+    std::string expr;
+};
+
+class TCliRun {
+  public:
+    explicit TCliRun(TContextBase& context) : ctx(context) {}
+
+    // A line of the run. Lines logged before the version header is written wait for it.
+    void Log(const std::string& line);
+    // A parameter error: the line is logged and nothing runs.
+    void Error(const std::string& message);
+    // Writes the version header and then the lines that waited for it.
+    void WriteHeader(const std::string& header);
+
+    // The find-and-replace operation, made empty on first use.
+    TOperationFindReplace& Op();
+
+    // Adds a module argument to the list that replaces the document's files; a file named
+    // twice (by any path) is listed once.
+    void AddModule(const std::string& path);
+
+    TContextBase& ctx;
+    bool showUsage = false;
+    bool paramError = false;
+
+    // A mode other than find and replace: its option's handler sets it, and it runs after the
+    // arguments are read (when there was no parameter error and no usage request) instead of
+    // the find-and-replace operation. It answers the exit code. It may take `source`.
+    int (*mode)(TCliRun&) = nullptr;
+
+    std::unique_ptr<TOperationFindReplace> op;
+    // The files of the arguments (a project, or the module arguments in order); they replace
+    // the document's files.
+    std::unique_ptr<TFileSource> source;
+
+    // Find and replace options, applied on top of the document once every option is read.
+    std::optional<TPendingValue> find;
+    std::optional<TPendingValue> newValue;
+    std::optional<int32_t> dataType;
+    std::vector<int32_t> propTypes;
+    // The document that -save writes.
+    std::string saveTo;
+
+  private:
+    TListViewFileSource* moduleList_ = nullptr;
+    std::vector<std::string> moduleKeys_;
+    bool headerWritten_ = false;
+    std::vector<std::string> waiting_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+// The handlers that the rows of the option table name. Each acts on the run: it sets a flag or
+// a value, or reports a parameter error through `TCliRun::Error`.
+
+#include "cli_run.h"
+#include "option_table.h"
+
+void OnHelp(TCliRun& run, const TOptionUse& use);
+void OnAdapter(TCliRun& run, const TOptionUse& use);
+
+// Find and replace.
+void OnExec(TCliRun& run, const TOptionUse& use);
+void OnText(TCliRun& run, const TOptionUse& use);
+void OnNumeric(TCliRun& run, const TOptionUse& use);
+void OnBoolean(TCliRun& run, const TOptionUse& use);
+void OnIgnoreCase(TCliRun& run, const TOptionUse& use);
+void OnBeginOfWord(TCliRun& run, const TOptionUse& use);
+void OnFind(TCliRun& run, const TOptionUse& use);
+void OnReplace(TCliRun& run, const TOptionUse& use);
+void OnSet(TCliRun& run, const TOptionUse& use);
+void OnListOnly(TCliRun& run, const TOptionUse& use);
+void OnCompile(TCliRun& run, const TOptionUse& use);
+void OnProperties(TCliRun& run, const TOptionUse& use);
+void OnType(TCliRun& run, const TOptionUse& use);
+
+// A file argument that is not an option: a document, a project, an element selection or a
+// module.
+void OnFileArgument(TCliRun& run, const std::string& arg);
+// Whether a file argument is read with the documents (an operation document).
+bool IsDocumentArgument(const std::string& arg);
+
+// After the arguments are read, when no option chose another mode: applies the find and
+// replace values on top of the document, reporting their errors.
+void FinishFindReplace(TCliRun& run);
+// The find-and-replace mode: checks and executes the operation; answers the exit code.
+int RunFindReplace(TCliRun& run);

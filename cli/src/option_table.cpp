@@ -1,0 +1,116 @@
+#include "option_table.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "operations/text_functions.h"
+#include "option_handlers.h"
+
+namespace {
+
+using S = TOptionStage;
+using U = TUsageLayout;
+
+// To add an option: one row here (its place is its place in the usage text) and a handler in
+// option_handlers.h. A handler records what the option asks for in `TCliRun` (add a field
+// there for a new kind of setting) or reports a parameter error. An option that starts
+// another mode (browse, extract, compare, compile a list, batch) sets `TCliRun::mode` to the
+// function that runs it; the files of the arguments are then in `TCliRun::source`.
+// clang-format off
+const TOption kOptions[] = {
+    // names                  value          missing                        stage         layout      syntax                              help                                                        handler
+    {"exec|load",             ".qlo",        "missing .qlo file after {}",  S::Document,  U::Top,     "-exec .qlo | -load .qlo | .qlo",   "execute .qlo file",                                        OnExec},
+    {"text",                  nullptr,       nullptr,                       S::Setting,   U::Top,     nullptr,                            "find/replace text",                                        OnText},
+    {"i",                     nullptr,       nullptr,                       S::Setting,   U::Sub,     nullptr,                            "ignore case",                                              OnIgnoreCase},
+    {"b",                     nullptr,       nullptr,                       S::Setting,   U::Sub,     nullptr,                            "begin of word",                                            OnBeginOfWord},
+    {"num|number|numeric",    nullptr,       nullptr,                       S::Setting,   U::Top,     nullptr,                            "find/replace numbers",                                     OnNumeric},
+    {"bool|boolean",          nullptr,       nullptr,                       S::Setting,   U::Top,     nullptr,                            "find/replace boolean values",                              OnBoolean},
+    {"find",                  "expression",  "missing expression after {}", S::Setting,   U::Top,     nullptr,                            "value to find",                                            OnFind},
+    {"repl|replace",          "expr",        "missing value after {}",      S::Setting,   U::Top,     nullptr,                            "replace what -find matches by this value",                 OnReplace},
+    {"set",                   "value",       "missing value after {}",      S::Setting,   U::Top,     nullptr,                            "set every selected value (not with -find)",                OnSet},
+    {"list",                  nullptr,       nullptr,                       S::Setting,   U::Top,     nullptr,                            "list-only (do not replace or set)",                        OnListOnly},
+    {"compile",               "connect",     "missing connect string",      S::Setting,   U::Top,     nullptr,                            "compile using connect string",                             OnCompile},
+    {"prop",                  "name[,name...]", "missing property name after {}", S::Setting, U::Top, nullptr,                          "properties to work on, for all object types",              OnProperties},
+    {"type",                  "name",        "missing object type after {}", S::Setting,  U::Top,     nullptr,                            "objects of this type only",                                OnType},
+    {"adapter",               "name",        "missing adapter name after {}", S::Adapter, U::Top,     nullptr,                            "select the adapter (qltf10, ifd2f10 or class id)",         OnAdapter},
+    {"?|help|h",              nullptr,       nullptr,                       S::Setting,   U::Footer,  "-? | -help | ?",                   "display this help text",                                   OnHelp},
+};
+// clang-format on
+
+constexpr size_t kSyntaxWidth = 37;
+
+std::vector<std::string> NamesOf(const TOption& o) {
+    std::vector<std::string> names;
+    const std::string all = o.names;
+    for (size_t at = 0; at <= all.size();) {
+        const size_t bar = std::min(all.find('|', at), all.size());
+        names.push_back(all.substr(at, bar - at));
+        at = bar + 1;
+    }
+    return names;
+}
+
+std::string SyntaxOf(const TOption& o) {
+    if (o.syntax)
+        return o.syntax;
+    std::string text;
+    for (const auto& name : NamesOf(o)) {
+        text += (text.empty() ? "-" : " | -") + name;
+        if (o.value && text.find(' ') == std::string::npos)
+            text += std::string(" ") + o.value;
+    }
+    return text;
+}
+
+std::string UsageLine(const TOption& o) {
+    std::string left = (o.layout == U::Sub ? "  " : "") + SyntaxOf(o);
+    left.resize(std::max(kSyntaxWidth, left.size() + 1), ' ');
+    return "  " + left + o.help;
+}
+
+}  // namespace
+
+const TOption* FindOption(const std::string& name) {
+    const std::string key = UpperCase(name);
+    for (const TOption& o : kOptions)
+        for (const auto& n : NamesOf(o))
+            if (UpperCase(n) == key)
+                return &o;
+    return nullptr;
+}
+
+std::vector<std::string> OptionNames() {
+    std::vector<std::string> names;
+    for (const TOption& o : kOptions)
+        for (const auto& n : NamesOf(o))
+            names.push_back("-" + n);
+    return names;
+}
+
+std::vector<std::string> UsageLines() {
+    std::vector<std::string> lines{"usage: "};
+    for (const TOption& o : kOptions)
+        if (o.layout == U::Top || o.layout == U::Sub)
+            lines.push_back(UsageLine(o));
+    const char* kRest[] = {
+        "",
+        "  .qlo",
+        "  .qlp",
+        "  .qlb",
+        "  .qlc",
+        "  .fmb",
+        "  .mmb | .olb | .pll                   any other module file the adapter accepts",
+        "",
+        "  expression: text (with % it is a LIKE pattern), [= < <= > >=]number, true or false",
+        "  Options act wherever they stand and override the settings of the .qlo document.",
+        "  A value that begins with - is given as -find=-x or as -find -- -x; a lone --",
+        "  ends the options (the arguments after it are files).",
+        "  Exit code: 0 done, 1 a file failed, 2 parameter or check errors or no operation.",
+        "",
+    };
+    lines.insert(lines.end(), std::begin(kRest), std::end(kRest));
+    for (const TOption& o : kOptions)
+        if (o.layout == U::Footer)
+            lines.push_back(UsageLine(o));
+    return lines;
+}

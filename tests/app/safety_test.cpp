@@ -1,0 +1,179 @@
+// Command lines that must not change what the user did not mean to change, run as a process on
+// copies of the samples: each case checks the exit code and which files changed, byte for byte.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "app/qlt_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TLines = std::vector<std::string>;
+
+struct TFileState {
+    std::string bytes;
+    timespec mtime{};
+    ino_t inode = 0;
+};
+
+// Every regular file of a folder with its bytes, modification time and inode.
+std::map<std::string, TFileState> Snapshot(const fs::path& dir) {
+    std::map<std::string, TFileState> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        struct stat st {};
+        stat(entry.path().c_str(), &st);
+        files[entry.path().filename().string()] =
+            TFileState{ReadFileText(entry.path().string()), st.st_mtim, st.st_ino};
+    }
+    return files;
+}
+
+// The files whose bytes differ, that appeared or that went, by name.
+TLines ChangedFiles(const std::map<std::string, TFileState>& before,
+                    const std::map<std::string, TFileState>& after) {
+    TLines changed;
+    for (const auto& [name, state] : after) {
+        const auto it = before.find(name);
+        if (it == before.end() || it->second.bytes != state.bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, state] : before)
+        if (!after.count(name))
+            changed.push_back(name);
+    return changed;
+}
+
+bool Contains(const TLines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class SafetyTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        home_ = new TQltHome();
+        ASSERT_TRUE(home_->registered);
+    }
+    static void TearDownTestSuite() { delete home_; }
+
+    // Runs qlt in `dir` and answers the names of the files that the run changed.
+    TLines RunAndDiff(const TLines& args, const fs::path& dir) {
+        const auto before = Snapshot(dir);
+        run = RunQlt(args, dir, home_->Path());
+        return ChangedFiles(before, Snapshot(dir));
+    }
+    TLines RunAndDiff(const TLines& args) { return RunAndDiff(args, work.Path()); }
+
+    static TQltHome* home_;
+    TSampleCopy work;
+    TQltRun run;
+};
+
+TQltHome* SafetyTest::home_ = nullptr;
+
+// Options act wherever they stand: a safety option before or after the document is kept, and
+// command-line options override the document.
+TEST_F(SafetyTest, OptionsActWhereverTheyStand) {
+    struct Case {
+        const char* name;
+        TLines args;
+        int exitCode;
+        TLines changed;
+    };
+    const Case kCases[] = {
+        {"-list before -exec", {"-list", "-exec", "replace-customer.qlo", "orders.fmb"}, 0, {}},
+        {"-list after -exec", {"-exec", "replace-customer.qlo", "-list", "orders.fmb"}, 0, {}},
+        {"-list before a bare document", {"-list", "replace-customer.qlo"}, 0, {}},
+        {"-list before a second -exec",
+         {"-list", "-exec", "find-customer.qlo", "-exec", "replace-customer.qlo"},
+         0,
+         {}},
+        {"files before -exec replace the document's",
+         {"-", "customers.fmb", "-exec", "replace-customer.qlo"},
+         0,
+         {"customers.fmb"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TSampleCopy fresh;
+        EXPECT_EQ(RunAndDiff(c.args, fresh.Path()), c.changed) << run.output;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    }
+}
+
+// Unknown options and missing values end the run with exit code 2 before anything runs.
+TEST_F(SafetyTest, MistypedOptionsRunNothing) {
+    struct Case {
+        const char* name;
+        TLines args;
+        std::string message;
+    };
+    const Case kCases[] = {
+        {"swapped letters",
+         {"-lsit", "-exec", "replace-customer.qlo"},
+         "unknown option \"-lsit\"; close matches: -list (qlt -? lists the options)"},
+        {"double dash",
+         {"--list", "-exec", "replace-customer.qlo"},
+         "unknown option \"--list\"; options begin with one \"-\": -list"},
+        {"letter too many",
+         {"-exec", "replace-customer.qlo", "-listt"},
+         "unknown option \"-listt\"; close matches: -list (qlt -? lists the options)"},
+        {"nothing close",
+         {"-exec", "replace-customer.qlo", "-zzzzzz"},
+         "unknown option \"-zzzzzz\" (qlt -? lists the options)"},
+        {"value missing before an option",
+         {"-find", "Customer", "-repl", "-list", "-prop", "Prompt", "orders.fmb"},
+         "missing value after -repl"},
+        {"value missing at the end",
+         {"-find", "Customer", "-prop", "Prompt", "orders.fmb", "-repl"},
+         "missing value after -repl"},
+        {"find followed by an option",
+         {"-find", "-prop", "Prompt", "-repl", "x", "orders.fmb"},
+         "missing expression after -find"},
+        {"value given to a switch",
+         {"-list=1", "-exec", "replace-customer.qlo"},
+         "option -list takes no value: -list=1"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunAndDiff(c.args), TLines{});
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_EQ(run.lines, (TLines{c.message, "exit after parameter error(s)"})) << run.output;
+    }
+}
+
+// A value that begins with "-" is given after "=" or after "--"; "--" alone ends the options.
+TEST_F(SafetyTest, ValuesThatBeginWithADash) {
+    for (const TLines& args :
+         {TLines{"-find", "Customer", "-repl=-x-", "-prop", "Prompt", "orders.fmb"},
+          TLines{"-find", "Customer", "-repl", "--", "-x-", "-prop", "Prompt", "orders.fmb"},
+          TLines{"-find=Customer", "-REPL=-x-", "-prop=Prompt", "--", "orders.fmb"}}) {
+        const TSampleCopy fresh;
+        EXPECT_EQ(RunAndDiff(args, fresh.Path()), TLines{"orders.fmb"}) << run.output;
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Contains(run.lines, "replace with: -x-")) << run.output;
+    }
+    // After "--" an argument that begins with "-" is a file.
+    fs::copy_file(work.File("orders.fmb"), work.File("-orders.fmb"));
+    EXPECT_EQ(RunAndDiff(
+                  {"-find", "Customer", "-repl", "Client", "-prop", "Prompt", "--", "-orders.fmb"}),
+              TLines{"-orders.fmb"})
+        << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(SafetyTest, EveryFormOfHelpShowsTheUsage) {
+    for (const char* option : {"--help", "-h", "-?", "/?", "-HELP"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(RunAndDiff({option, "-exec", "replace-customer.qlo"}), TLines{});
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.front(), "usage: ");
+    }
+}
+
+}  // namespace
