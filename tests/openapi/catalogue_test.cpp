@@ -179,7 +179,7 @@ TEST(Catalogue, ListsHaveTheirLengthsAndOrder) {
         size_t writable;
     } kCases[] = {{0, 0, 0},    {1, 36, 31},    {3, 89, 71},    {7, 5, 5},
                   {12, 54, 34}, {14, 114, 106}, {15, 185, 177}, {16, 4, 0},
-                  {17, 6, 0},   {40, 0, 0},     {41, 52, 47}};
+                  {17, 6, 0},   {24, 10, 7},    {40, 0, 0},     {41, 52, 47}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.type);
         auto list = G().PropertyList(c.type);
@@ -200,8 +200,6 @@ TEST(Catalogue, ListsHaveTheirLengthsAndOrder) {
     EXPECT_TRUE(G().HasProperty(9, 372));
     EXPECT_TRUE(G().HasProperty(25, 418));
     EXPECT_TRUE(G().HasProperty(24, 472));
-    EXPECT_TRUE(G().HasProperty(24, 504));  // the program unit type of a program unit member
-    EXPECT_FALSE(G().IsWritable(24, 504));
 }
 
 TEST(Catalogue, DisplayTextsAndCodeAreTextProperties) {

@@ -10,8 +10,17 @@
 
 namespace {
 
-// The builder version this generation reports: 9.0.4.1.0 as "9.0.04.01.00".
-constexpr int32_t kBuilderVersion = 90040100;
+// The builder version this library reports, set by its build: 9.0.4.1.0 as 90040100.
+constexpr int32_t kBuilderVersion = QLT_BUILDER_VERSION;
+
+// The longer argument lists of 6i: a further argument that callers pass as 0.
+#if defined(D2F_ARGUMENTS_6I)
+#define D2F_SAVE_6I , int32_t
+#define D2F_ATTACH_6I int32_t,
+#else
+#define D2F_SAVE_6I
+#define D2F_ATTACH_6I
+#endif
 
 template <class Body>
 d2fstatus InContext(d2fctx ctx, Body&& body) noexcept {
@@ -137,15 +146,15 @@ D2F_LOAD(d2flibld_Load, Library)
 D2F_LOAD(d2folbld_Load, ObjectLibrary)
 #undef D2F_LOAD
 
-d2fstatus d2ffmdsv_Save(d2fctx ctx, d2fob module, const char* path) {
+d2fstatus d2ffmdsv_Save(d2fctx ctx, d2fob module, const char* path D2F_SAVE_6I) {
     return InContext(ctx,
                      [&](TD2fSession& s) { return s.Save(TModuleFileKind::Form, module, path); });
 }
-d2fstatus d2fmmdsv_Save(d2fctx ctx, d2fob module, const char* path) {
+d2fstatus d2fmmdsv_Save(d2fctx ctx, d2fob module, const char* path D2F_SAVE_6I) {
     return InContext(ctx,
                      [&](TD2fSession& s) { return s.Save(TModuleFileKind::Menu, module, path); });
 }
-d2fstatus d2folbsv_Save(d2fctx ctx, d2fob module, const char* path) {
+d2fstatus d2folbsv_Save(d2fctx ctx, d2fob module, const char* path D2F_SAVE_6I) {
     return InContext(
         ctx, [&](TD2fSession& s) { return s.Save(TModuleFileKind::ObjectLibrary, module, path); });
 }
@@ -157,7 +166,8 @@ d2fstatus d2fmmdcf_CompileFile(d2fctx ctx, d2fob module) {
     return InContext(ctx, [&](TD2fSession& s) { return s.Compile(TModuleFileKind::Menu, module); });
 }
 
-d2fstatus d2falbat_Attach(d2fctx ctx, d2fob module, d2fob* attached, const char* name) {
+d2fstatus d2falbat_Attach(d2fctx ctx, d2fob module, d2fob* attached,
+                          D2F_ATTACH_6I const char* name) {
     return WithOut(ctx, attached, [&](TD2fSession& s) { return s.Attach(module, name, attached); });
 }
 

@@ -287,7 +287,7 @@ d2fstatus TD2fSession::Compile(TModuleFileKind kind, d2fob module) {
         if (!parentFile.empty() || (!parentModule.empty() && !SameName(parentModule, moduleName))) {
             int32_t parentType = 0;
             model_.GetNumber(object, kParentModuleType, &parentType);
-            const std::optional<TObjectType> moduleType = generation_.TypeOf(parentType);
+            const std::optional<TObjectType> moduleType = FileTypeCodes().TypeOf(parentType);
             const TModuleFileKind parentKind =
                 moduleType == TObjectType::FormModule   ? TModuleFileKind::Form
                 : moduleType == TObjectType::MenuModule ? TModuleFileKind::Menu
@@ -382,12 +382,27 @@ d2fstatus TD2fSession::Property(THandle object, d2fprop prop, TPropType wanted, 
     // Every object answers its owner and its next sibling, listed for its type or not.
     const bool navigation = found && ::Property(*found).kind == TPropKind::Navigation &&
                             ::Property(*found).navigation != TNavigation::None;
-    if (!found || (!navigation && !generation_.HasProperty(type, prop)))
+    // A free-standing coordinate system has its five settings even in a generation that lists
+    // no properties for the coordinate system type.
+    const bool coordSetting = found && IsCoord(object) && IsCoordSetting(*found);
+    if (!found || (!navigation && !coordSetting && !generation_.HasProperty(type, prop)))
         return D2FS_NO_SUCH_PROPERTY;
     if (::Property(*found).type != wanted)
         return D2FS_TYPE_MISMATCH;
     *id = *found;
     return D2FS_SUCCESS;
+}
+
+bool TD2fSession::IsTypeCode(TPropId id) {
+    static const TPropId kParentType = Prop("Parent Type");
+    static const TPropId kParentModuleType = Prop("Parent Module Type");
+    return id == kParentType || id == kParentModuleType;
+}
+
+bool TD2fSession::IsCoordSetting(TPropId id) {
+    const std::string_view name = ::Property(id).name;
+    return name == "Coordinate System" || name == "Real Unit" || name == "Default Font Scaling" ||
+           name == "Character Cell Width" || name == "Character Cell Height";
 }
 
 d2fstatus TD2fSession::HasProp(d2fob object, d2fprop prop) {
@@ -424,7 +439,14 @@ d2fstatus TD2fSession::GetNumber(d2fob object, d2fprop prop, int32_t* value) {
                                                   : c.cellHeight;
         return D2FS_SUCCESS;
     }
-    return ToD2fStatus(model_.GetNumber(object, id, value));
+    const TStatus status = model_.GetNumber(object, id, value);
+    // Files hold type codes in their own numbering; a code this generation has no type for is
+    // answered as it stands.
+    if (status == TStatus::Success && IsTypeCode(id))
+        if (const auto type = FileTypeCodes().TypeOf(*value);
+            type && generation_.TypeNumber(*type) >= 0)
+            *value = generation_.TypeNumber(*type);
+    return ToD2fStatus(status);
 }
 
 d2fstatus TD2fSession::GetText(d2fob object, d2fprop prop, char** value) {
@@ -446,6 +468,11 @@ d2fstatus TD2fSession::GetObject(d2fob object, d2fprop prop, d2fob* value) {
         return D2FS_SUCCESS;  // a free-standing object: no owner, no next
     THandle target = 0;
     const TStatus status = model_.GetObject(object, id, &target);
+    // Objects of a type that this generation does not have are out of its reach.
+    TObjectType targetType = TObjectType::Any;
+    if (target != 0 && model_.QueryType(target, &targetType) == TStatus::Success &&
+        generation_.TypeNumber(targetType) < 0)
+        target = 0;
     *value = target;
     return ToD2fStatus(status);
 }
@@ -476,6 +503,12 @@ d2fstatus TD2fSession::SetNumber(d2fob object, d2fprop prop, int32_t value) {
          : name == "Character Cell Width" ? c.cellWidth
                                           : c.cellHeight) = value;
         return D2FS_SUCCESS;
+    }
+    if (IsTypeCode(id)) {
+        const auto type = generation_.TypeOf(value);
+        if (!type)
+            return D2FS_VALUE_OUT_OF_RANGE;
+        value = FileTypeCodes().TypeNumber(*type);
     }
     return ToD2fStatus(model_.SetNumber(object, id, value));
 }
@@ -646,9 +679,9 @@ d2fstatus TD2fSession::SubClass(d2fob object, d2fob parent, bool keepPath) {
             return ToD2fStatus(s);
     }
     model_.SetText(object, kParentModule, parentModuleName);
-    model_.SetNumber(object, kParentModuleType, generation_.TypeNumber(parentModuleType));
+    model_.SetNumber(object, kParentModuleType, FileTypeCodes().TypeNumber(parentModuleType));
     model_.SetText(object, kParentName, parentName);
-    model_.SetNumber(object, kParentType, generation_.TypeNumber(parentType));
+    model_.SetNumber(object, kParentType, FileTypeCodes().TypeNumber(parentType));
     return D2FS_SUCCESS;
 }
 

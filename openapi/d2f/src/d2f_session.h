@@ -71,6 +71,12 @@ class TD2fSession {
     // the wanted data type; a d2f status otherwise.
     d2fstatus Property(THandle object, d2fprop prop, TPropType wanted, TPropId* id);
     bool IsCoord(d2fob handle) const { return coords_.count(handle) > 0; }
+    // True for the five settings of a coordinate system (system, real unit, default font
+    // scaling, character cell width and height).
+    static bool IsCoordSetting(TPropId id);
+    // True for the properties that hold object type codes (Parent Type, Parent Module Type),
+    // which files hold in the numbering of FileTypeCodes.
+    static bool IsTypeCode(TPropId id);
     // The direct child of `owner` of that type whose name matches (letter case ignored) and,
     // when `unitType` is given, of that program unit type; 0 when there is none.
     THandle FindChild(THandle owner, TObjectType type, std::string_view name,

@@ -2,7 +2,8 @@
 
 // The Forms Open API: the d2f functions through which the adapters drive Forms modules.
 //
-// One library per Forms generation exports these functions (frmd2f for 10g R1); each uses that
+// One library per Forms generation exports these functions (frmd2f for 10g R1, ifd2f9010 for
+// 10g, ifd2f90 for 9i, ifd2f60 for 6i); each uses that
 // generation's object type and property numbers. Conventions:
 // - Every function answers a status (D2FS_SUCCESS or one of the codes below), except
 //   d2fprgt_GetType, which answers the property's type code.
@@ -133,9 +134,16 @@ D2F_API d2fstatus d2folbld_Load(d2fctx ctx, d2fob* module, const char* file);
 // Save a form, menu or object library module to the file it was loaded from (path null) or to
 // path. The write is atomic: on failure the old file is as it was. Statuses: SUCCESS;
 // BAD_CONTEXT; WRONG_OBJECT (not a loaded module of this kind); FAILED (cannot be written).
+// The 6i library (D2F_ARGUMENTS_6I) takes one further argument, which callers pass as 0.
+#if defined(D2F_ARGUMENTS_6I)
+D2F_API d2fstatus d2ffmdsv_Save(d2fctx ctx, d2fob module, const char* path, int32_t reserved);
+D2F_API d2fstatus d2fmmdsv_Save(d2fctx ctx, d2fob module, const char* path, int32_t reserved);
+D2F_API d2fstatus d2folbsv_Save(d2fctx ctx, d2fob module, const char* path, int32_t reserved);
+#else
 D2F_API d2fstatus d2ffmdsv_Save(d2fctx ctx, d2fob module, const char* path);
 D2F_API d2fstatus d2fmmdsv_Save(d2fctx ctx, d2fob module, const char* path);
 D2F_API d2fstatus d2folbsv_Save(d2fctx ctx, d2fob module, const char* path);
+#endif
 
 // Compile a form or menu module: writes NAME.fmx / NAME.mmx beside the module file (NAME of
 // NAME.fmb or NAME_fmb.xml), or, when the module has errors, NAME.err listing them and no
@@ -151,7 +159,13 @@ D2F_API d2fstatus d2fmmdcf_CompileFile(d2fctx ctx, d2fob module);
 // $FORMS_PATH; the library location keeps the name as given, without ".pll". Statuses:
 // SUCCESS; BAD_CONTEXT; WRONG_OBJECT (not such a module); BAD_ARGUMENT (empty name);
 // MISSING_LIBRARY_MODULE (no such library file); OBJECT_NOT_UNIQUE (already attached).
+// The 6i library (D2F_ARGUMENTS_6I) takes a further argument, 0, before the name.
+#if defined(D2F_ARGUMENTS_6I)
+D2F_API d2fstatus d2falbat_Attach(d2fctx ctx, d2fob module, d2fob* attached, int32_t reserved,
+                                  const char* name);
+#else
 D2F_API d2fstatus d2falbat_Attach(d2fctx ctx, d2fob module, d2fob* attached, const char* name);
+#endif
 
 // ---- Objects
 

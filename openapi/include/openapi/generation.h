@@ -18,6 +18,8 @@ struct TPropListEntry {
     bool writable;
 };
 
+struct TDerivation;
+
 class TGeneration {
   public:
     struct TTypeRow {
@@ -36,6 +38,8 @@ class TGeneration {
     TGeneration(std::string_view name, int32_t typeMax, int32_t propMax,
                 std::span<const TTypeRow> types, std::span<const TPropRow> props,
                 std::span<const TListRow> lists);
+    // A generation whose numbers follow from an earlier one by a written rule (below).
+    explicit TGeneration(const TDerivation& rule);
 
     std::string_view Name() const { return name_; }
     int32_t TypeMax() const { return typeMax_; }
@@ -57,6 +61,8 @@ class TGeneration {
     bool IsWritable(int32_t type, int32_t prop) const;
 
   private:
+    void Index();
+
     std::string_view name_;
     int32_t typeMax_;
     int32_t propMax_;
@@ -73,5 +79,46 @@ class TGeneration {
     std::vector<uint8_t> access_;
 };
 
+// Changes to one type's property list, in the derived generation's numbers: `entries` are
+// inserted after the entry `after`, or removed when `after` is kRemove.
+struct TListEdit {
+    static constexpr int32_t kRemove = -1;
+    int32_t type;
+    int32_t after;
+    const char* entries;  // "83* 84* 87" (* = writable)
+};
+
+// How a generation's numbers follow from an earlier generation's:
+// - types: the constant names by number ("" for none); empty keeps the base's type numbers;
+// - properties, either renumbered in order (the base's numbers ascending, without `removed`,
+//   take the next free number; the numbers in `inserted` are new, nameless properties), or, with
+//   `alphabetical`, the base's named properties numbered from 1 in the case-blind order of their
+//   palette names, skipping the numbers of `pinned`, which name their own property;
+// - lists: the base's list of the same object type in the new numbers (entries that have no
+//   number in the new generation dropped), then `edits` in order; `lists` gives the lists of
+//   types that the base has no list for.
+struct TDerivation {
+    std::string_view name;
+    const TGeneration& base;
+    int32_t typeMax;
+    int32_t propMax;
+    std::span<const char* const> types;
+    std::span<const int32_t> removed;
+    std::span<const int32_t> inserted;
+    bool alphabetical;
+    std::span<const TGeneration::TPropRow> pinned;
+    std::span<const TListEdit> edits;
+    std::span<const TGeneration::TListRow> lists;
+};
+
 // The 10g R1 generation (the numbering of the qltf10 adapter).
 const TGeneration& Generation10gR1();
+// The object type codes that module files hold in ParentType and ParentModuleType, whatever
+// the generation that reads them: the type numbers of 10g (the same as 10g R1).
+const TGeneration& FileTypeCodes();
+// The 10g generation of ifd2f90 (qltf9010g), derived from 10g R1.
+const TGeneration& Generation10g();
+// The 9i generation of ifd2f90 (qltf90), derived from 10g.
+const TGeneration& Generation9i();
+// The 6i generation of ifd2f60 (qltf61), derived from 10g R1.
+const TGeneration& Generation6i();
