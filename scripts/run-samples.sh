@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Sets up everything and runs Quillet's main job from the command line: installs and builds
-# (scripts/setup.sh), registers the qltf10 adapter in the user's registry, selects it when no
-# adapter is selected yet, and runs a list-only find over the sample modules.
+# (scripts/setup.sh), registers the four adapters (one per Forms release) in the user's
+# registry, selects qltf10 when no adapter is selected yet, and runs a list-only find over the
+# sample modules.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-build/platform/qltregsvr/qltregsvr build/adapter/qltf10.so >/dev/null
+for adapter in qltf10 qltf9010g qltf90 qltf61; do
+    build/platform/qltregsvr/qltregsvr "build/adapter/$adapter.so" >/dev/null
+done
 
 store=${QUILLET_HOME:-${XDG_CONFIG_HOME:-$HOME/.config}/quillet}
 choose=()

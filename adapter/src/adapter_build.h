@@ -9,23 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "openapi/d2f.h"
+#include "openapi/generation.h"
 #include "platform/guid.h"
-
-// One entry of a type's property list: the property number and whether it sits in the
-// writable part of the list.
-struct TPropEntry {
-    int32_t prop;
-    bool writable;
-};
-
-// A type's property list as written in a build's table: the properties in list order, writable
-// ones marked with '*' ("9* 10* 440 154*"), with the expected counts of both parts.
-struct TPropListRow {
-    int32_t type;
-    int readable;
-    int writable;
-    const char* props;
-};
 
 struct TDisplayTextCode {
     int32_t type;
@@ -64,7 +50,9 @@ struct TAdapterBuild {
     std::span<const int32_t> coordSysFP;
     std::span<const int32_t> selectable;  // ends with -1
     std::span<const TDisplayTextCode> displayTextCodes;
-    std::span<const TPropListRow> propLists;
+    // The generation whose numbers the build's Open API speaks; its property lists are the
+    // build's (one table for the adapter and its Open API).
+    const TGeneration& (*generation)();
     // The build's type number for each QltObjectType value (index = value), 0 for values
     // outside the enumeration.
     std::span<const int32_t> objectTypes;
@@ -77,9 +65,12 @@ struct TAdapterBuild {
     TClassIdentity object;
 };
 
-// A build's property lists parsed into one list per type number (empty for types without a
-// list); throws std::logic_error naming the type when a row's counts do not match its text.
-std::vector<std::vector<TPropEntry>> ParsePropLists(const TAdapterBuild& build);
+// The build that this adapter library is (defined by the library's own build file).
+const TAdapterBuild& ThisAdapterBuild();
 
-// The qltf10 build (frmd2f, 10g R1).
-extern const TAdapterBuild kQltf10;
+enum TModuleKind : uint8_t;
+// The calls whose arguments differ between the Open API generations (6i passes a further 0),
+// compiled per library: saving a form, menu or object library module to its file, and
+// attaching a PL/SQL library.
+d2fstatus SaveModuleCall(d2fctx ctx, d2fob module, TModuleKind kind);
+d2fstatus AttachLibraryCall(d2fctx ctx, d2fob module, d2fob* attached, const char* name);

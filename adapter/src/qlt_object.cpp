@@ -232,7 +232,7 @@ QLT_OBJECT_METHOD(HRESULT)::AttachLibrary(const std::string& sName, IQltFileObje
     return Guarded([&] {
         Clear(obj);
         d2fob attached = 0;
-        *CheckedResult(Result) = d2falbat_Attach(Context(), handle_, &attached, sName.c_str());
+        *CheckedResult(Result) = AttachLibraryCall(Context(), handle_, &attached, sName.c_str());
         // The attached library is a PL/SQL library: its Save and CompileFile do nothing.
         if (*Result == D2FS_SUCCESS && attached != 0)
             *obj = new TQltFileObject(site_, attached, mkLibrary);
@@ -318,12 +318,8 @@ HRESULT TQltFileObject::CompileFile(int32_t* Result) {
 HRESULT TQltFileObject::Save(int32_t* Result) {
     return Guarded([&] {
         CheckedResult(Result);
-        if (kind_ == mkForm)
-            *Result = d2ffmdsv_Save(Context(), Handle(), nullptr);
-        else if (kind_ == mkMenu)
-            *Result = d2fmmdsv_Save(Context(), Handle(), nullptr);
-        else if (kind_ == mkObjectLibrary)
-            *Result = d2folbsv_Save(Context(), Handle(), nullptr);
+        if (kind_ != mkLibrary)
+            *Result = SaveModuleCall(Context(), Handle(), kind_);
     });
 }
 

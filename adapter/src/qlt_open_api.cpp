@@ -92,7 +92,17 @@ TQltOpenApi::TQltOpenApi(const TAdapterBuild& build, TServerLocks* locks)
     : TComObject(locks), build_(build) {}
 
 void TQltOpenApi::FillCaches() {
-    propLists_ = ParsePropLists(build_);
+    // Each type's list in two parts: every property, then again the writable ones.
+    const TGeneration& generation = build_.generation();
+    propLists_.assign(static_cast<size_t>(build_.ffoMax) + 1, {});
+    for (int32_t type = 0; type <= build_.ffoMax; ++type) {
+        auto& list = propLists_[static_cast<size_t>(type)];
+        for (const TPropListEntry& entry : generation.PropertyList(type))
+            list.push_back(entry.number);
+        for (const TPropListEntry& entry : generation.PropertyList(type))
+            if (entry.writable)
+                list.push_back(entry.number);
+    }
     props_.assign(static_cast<size_t>(build_.fpMax) + 1, {});
     for (int32_t i = 0; i <= build_.fpMax; ++i) {
         TPropInfo& info = props_[static_cast<size_t>(i)];
@@ -182,7 +192,7 @@ HRESULT TQltOpenApi::GetFFONextFP(int32_t uFFO, int32_t iFP, int32_t* uFP, VARIA
         const auto& list = propLists_[static_cast<size_t>(uFFO)];
         if (iFP < 0 || static_cast<size_t>(iFP) >= list.size())
             return;
-        *uFP = list[static_cast<size_t>(iFP)].prop;
+        *uFP = list[static_cast<size_t>(iFP)];
         *found = VARIANT_TRUE;
     });
 }
@@ -244,11 +254,7 @@ HRESULT TQltOpenApi::IsFPReadOnly(int32_t uFFO, int32_t uFP, VARIANT_BOOL* readO
     return Guarded([&] {
         const auto type = static_cast<uint16_t>(uFFO);
         const auto prop = static_cast<uint16_t>(uFP);
-        bool writable = false;
-        if (type < propLists_.size())
-            for (const TPropEntry& entry : propLists_[type])
-                writable = writable || (entry.writable && entry.prop == prop);
-        *readOnly = ToVariantBool(!writable);
+        *readOnly = ToVariantBool(!build_.generation().IsWritable(type, prop));
     });
 }
 

@@ -59,7 +59,7 @@ class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi> {
     const TAdapterBuild& build_;
     d2fctx context_ = 0;
     d2fctxa attributes_{};
-    std::vector<std::vector<TPropEntry>> propLists_;
+    std::vector<std::vector<int32_t>> propLists_;
     std::vector<TPropInfo> props_;
     std::vector<std::string> typeNames_;
 };

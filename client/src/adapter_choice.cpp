@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "client/qlt_open_api.h"
 #include "platform/com_server.h"
 #include "platform/guid.h"
 #include "platform/registry.h"
@@ -63,7 +64,7 @@ TAdapterLookup FindAdapter(const std::string& name) {
         return {{}, "no adapter name given"};
     const std::vector<TAdapterInfo> adapters = RegisteredAdapters();
     std::string wanted = Upper(name);
-    if (!wanted.empty() && wanted.front() != '{')
+    if (wanted.front() != '{')
         wanted = "{" + wanted + "}";
     for (const auto& a : adapters)
         if (a.ClassId == wanted)
@@ -71,19 +72,69 @@ TAdapterLookup FindAdapter(const std::string& name) {
     for (const auto& a : adapters)
         if (Upper(LibraryBaseName(a.LibraryFile)) == Upper(name))
             return {a.ClassId, {}};
+    std::vector<const TAdapterInfo*> byOpenApi;
     for (const auto& a : adapters)
-        if (Upper(OpenApiLibraryName(a.ClassId)) == Upper(name))
-            return {a.ClassId, {}};
+        if (Upper(OpenApiLibraryName(a.ClassId)).starts_with(Upper(name)))
+            byOpenApi.push_back(&a);
+    if (byOpenApi.size() == 1)
+        return {byOpenApi.front()->ClassId, {}};
 
-    std::string error = "unknown adapter \"" + name + "\"";
+    auto describe = [](const TAdapterInfo& a) {
+        return " " + LibraryBaseName(a.LibraryFile) + " " + a.ClassId +
+               (a.Description.empty() ? "" : " (" + a.Description + ")") + ";";
+    };
+    std::string error;
+    if (byOpenApi.size() > 1) {
+        error = "\"" + name + "\" names the Open API library of more than one adapter:";
+        for (const TAdapterInfo* a : byOpenApi)
+            error += describe(*a);
+        error.back() = ';';
+        return {{}, error + " name one of them"};
+    }
+    error = "unknown adapter \"" + name + "\"";
     if (adapters.empty()) {
         error += "; no adapter is registered (register one with qltregsvr)";
     } else {
         error += "; registered:";
         for (const auto& a : adapters)
-            error += " " + LibraryBaseName(a.LibraryFile) + " " + a.ClassId +
-                     (a.Description.empty() ? "" : " (" + a.Description + ")") + ";";
+            error += describe(a);
         error.pop_back();
     }
     return {{}, error};
+}
+
+std::vector<std::string> AdapterListLines() {
+    std::vector<std::string> lines;
+    for (const TAdapterInfo& a : RegisteredAdapters())
+        lines.push_back(LibraryBaseName(a.LibraryFile) + "  " +
+                        (a.Description.empty() ? a.ClassId : a.Description));
+    return lines;
+}
+
+TAdapterList FillAdapterList(const std::string& selected) {
+    TAdapterList list;
+    list.Entries.push_back({"(Demo)", GuidToString(GUID{})});
+    for (const CLSID& clsid : EnumClassesOfCategory(CATID_QltOpenApi)) {
+        const std::string id = GuidToString(clsid);
+        const auto description = RegReadString(THive::ClassesRoot, "CLSID\\" + id, "");
+        if (id == selected)
+            list.Selected = list.Entries.size();
+        list.Entries.push_back({description.value_or(id), id});
+    }
+    return list;
+}
+
+std::string ChosenAdapter(const TAdapterList& list, size_t index, const std::string& selected) {
+    if (index == 0 || index >= list.Entries.size())
+        return selected;
+    return list.Entries[index].ClassId;
+}
+
+void PutAdapterChoiceIntoEffect(const std::string& chosen) {
+    if (chosen != SelectedAdapter()) {
+        SetSelectedAdapter(chosen);
+        DestroyQltOpenApi();
+        CreateQltOpenApi();
+    }
+    WriteSelection();
 }

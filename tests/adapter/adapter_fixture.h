@@ -1,7 +1,8 @@
 #pragma once
 
-// The qltf10 adapter as the program meets it: registered with qltregsvr into a temporary
-// registry ($QUILLET_HOME), created by class identifier and initialised; finalised at the end.
+// An adapter as the program meets it: registered with qltregsvr into a temporary registry
+// ($QUILLET_HOME), created by class identifier and initialised; finalised at the end. The
+// qltf10 adapter unless another build is given.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,6 +16,15 @@
 
 inline constexpr CLSID CLSID_QltOpenApi10 = GuidLiteral("{CE37E8AB-B185-4569-9395-663747E1DB6D}");
 
+// One adapter build: its library and the class identifier of its API class.
+struct TBuildUnderTest {
+    const char* name;
+    const char* library;
+    CLSID api;
+};
+
+inline const TBuildUnderTest kQltf10Build = {"qltf10", QLT_QLTF10, CLSID_QltOpenApi10};
+
 // Runs qltregsvr (with "/u " in `option` to unregister) on `library`; answers its exit code.
 inline int RunRegsvr(const std::string& option, const std::string& library) {
     const std::string command =
@@ -25,11 +35,12 @@ inline int RunRegsvr(const std::string& option, const std::string& library) {
 
 class TAdapter {
   public:
-    TAdapter() : home_("QUILLET_HOME", dir_.Path().string()) {
-        EXPECT_EQ(RunRegsvr("", QLT_QLTF10), 0);
+    explicit TAdapter(const TBuildUnderTest& build = kQltf10Build)
+        : home_("QUILLET_HOME", dir_.Path().string()) {
+        EXPECT_EQ(RunRegsvr("", build.library), 0);
         std::string error;
-        EXPECT_EQ(CreateInstance(CLSID_QltOpenApi10, IID_IQltOpenApi,
-                                 reinterpret_cast<void**>(api_.Put()), &error),
+        EXPECT_EQ(CreateInstance(build.api, IID_IQltOpenApi, reinterpret_cast<void**>(api_.Put()),
+                                 &error),
                   S_OK)
             << error;
         if (api_) {

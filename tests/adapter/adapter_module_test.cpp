@@ -1,11 +1,12 @@
-// The sample modules through the qltf10 adapter and frmd2f: loading, reading every property of
-// every object, saving unchanged, and what the wrappers answer at their edges.
+// The sample modules through the adapters and their Open API libraries: loading, reading every
+// property of every object and saving unchanged through every build, the same matches through
+// every build, and what the wrappers answer at their edges.
 
 #include <filesystem>
 #include <functional>
 #include <set>
 
-#include "adapter_fixture.h"
+#include "adapter_builds.h"
 
 namespace {
 
@@ -70,52 +71,55 @@ void Walk(TAdapter& api, IQltObject* obj, const std::function<void(IQltObject*)>
 }
 
 TEST(AdapterModules, EverySampleLoadsAndEveryPropertyReads) {
-    TAdapter api;
-    TSampleDir samples;
-    int32_t max = 0;
-    api->GetFPMax(&max);
-    for (const char* name : kSamples) {
-        SCOPED_TRACE(name);
-        TComPtr<IQltFileObject> module = Load(api, samples.File(name));
-        ASSERT_TRUE(module);
-        int objects = 0;
-        Walk(api, module.Get(), [&](IQltObject* obj) {
-            ++objects;
-            int32_t type = 0;
-            obj->QueryType(&type);
-            for (int32_t fp = 0; fp <= max; ++fp) {
-                VARIANT_BOOL parsable = 0, has = 0;
-                api->IsFPParsable(fp, &parsable);
-                obj->HasProp(fp, &has);
-                if (!parsable || !has)
-                    continue;
-                int32_t propType = 0, status = -1;
-                api->GetFPType(fp, &propType);
-                VARIANT_BOOL b = 0;
-                int32_t n = 0;
-                std::string text;
-                TComPtr<IQltObject> ref;
-                switch (propType) {
-                    case qptBoolean:
-                        obj->GetBoolProp(fp, &b, &status);
-                        break;
-                    case qptNumeric:
-                        obj->GetNumProp(fp, &n, &status);
-                        break;
-                    case qptText:
-                        obj->GetTextProp(fp, &text, &status);
-                        break;
-                    case qptObject:
-                        obj->GetObjProp(fp, ref.Put(), &status);
-                        break;
-                    default:
-                        status = 0;
+    for (const TBuildUnderTest& build : kBuilds) {
+        SCOPED_TRACE(build.name);
+        TAdapter api(build);
+        TSampleDir samples;
+        int32_t max = 0;
+        api->GetFPMax(&max);
+        for (const char* name : kSamples) {
+            SCOPED_TRACE(name);
+            TComPtr<IQltFileObject> module = Load(api, samples.File(name));
+            ASSERT_TRUE(module);
+            int objects = 0;
+            Walk(api, module.Get(), [&](IQltObject* obj) {
+                ++objects;
+                int32_t type = 0;
+                obj->QueryType(&type);
+                for (int32_t fp = 0; fp <= max; ++fp) {
+                    VARIANT_BOOL parsable = 0, has = 0;
+                    api->IsFPParsable(fp, &parsable);
+                    obj->HasProp(fp, &has);
+                    if (!parsable || !has)
+                        continue;
+                    int32_t propType = 0, status = -1;
+                    api->GetFPType(fp, &propType);
+                    VARIANT_BOOL b = 0;
+                    int32_t n = 0;
+                    std::string text;
+                    TComPtr<IQltObject> ref;
+                    switch (propType) {
+                        case qptBoolean:
+                            obj->GetBoolProp(fp, &b, &status);
+                            break;
+                        case qptNumeric:
+                            obj->GetNumProp(fp, &n, &status);
+                            break;
+                        case qptText:
+                            obj->GetTextProp(fp, &text, &status);
+                            break;
+                        case qptObject:
+                            obj->GetObjProp(fp, ref.Put(), &status);
+                            break;
+                        default:
+                            status = 0;
+                    }
+                    EXPECT_EQ(status, 0) << "type " << type << " property " << fp;
                 }
-                EXPECT_EQ(status, 0) << "type " << type << " property " << fp;
-            }
-        });
-        EXPECT_GT(objects, 1);
-        module->Close();
+            });
+            EXPECT_GT(objects, 1);
+            module->Close();
+        }
     }
 }
 
@@ -134,18 +138,112 @@ int32_t TypeOf(IQltObject* obj) {
 }
 
 TEST(AdapterModules, UnchangedSaveIsByteIdentical) {
-    TAdapter api;
-    TSampleDir samples;
-    for (const char* name : kSamples) {
-        SCOPED_TRACE(name);
-        const std::string before = ReadFileText(samples.File(name));
-        TComPtr<IQltFileObject> module = Load(api, samples.File(name));
-        ASSERT_TRUE(module);
-        int32_t status = -1;
-        EXPECT_EQ(module->Save(&status), S_OK);
+    for (const TBuildUnderTest& build : kBuilds) {
+        TAdapter api(build);
+        TSampleDir samples;
+        for (const char* name : kSamples) {
+            SCOPED_TRACE(std::string(build.name) + " " + name);
+            const std::string before = ReadFileText(samples.File(name));
+            TComPtr<IQltFileObject> module = Load(api, samples.File(name));
+            ASSERT_TRUE(module);
+            int32_t status = -1;
+            EXPECT_EQ(module->Save(&status), S_OK);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(ReadFileText(samples.File(name)), before);
+            module->Close();
+        }
+    }
+}
+
+// The number of a property by its name in the adapter's catalogue; -1 when it has none.
+int32_t PropNumber(TAdapter& api, const std::string& name) {
+    int32_t max = 0;
+    api->GetFPMax(&max);
+    for (int32_t fp = 0; fp <= max; ++fp) {
+        std::string text;
+        api->GetFPName(fp, &text);
+        if (text == name)
+            return fp;
+    }
+    return -1;
+}
+
+// A list-only find of the texts of a few properties over every sample: the same matches
+// whichever release's adapter walks the modules.
+TEST(AdapterModules, TheSameFindThroughEveryBuild) {
+    std::vector<std::set<std::string>> found;
+    for (const TBuildUnderTest& build : kBuilds) {
+        SCOPED_TRACE(build.name);
+        TAdapter api(build);
+        TSampleDir samples;
+        std::set<std::string> matches;
+        for (const char* property : {"Prompt", "Hint", "Title", "Trigger Text"}) {
+            const int32_t fp = PropNumber(api, property);
+            ASSERT_GE(fp, 0) << property;
+            for (const char* name : kSamples) {
+                TComPtr<IQltFileObject> module = Load(api, samples.File(name));
+                ASSERT_TRUE(module);
+                Walk(api, module.Get(), [&](IQltObject* obj) {
+                    VARIANT_BOOL has = VARIANT_FALSE;
+                    obj->HasProp(fp, &has);
+                    std::string text, objName;
+                    int32_t status = -1;
+                    if (has && obj->GetTextProp(fp, &text, &status) == S_OK && status == 0 &&
+                        !text.empty()) {
+                        obj->GetName(&objName);
+                        matches.insert(std::string(name) + " " + objName + " " + property + "=" +
+                                       text);
+                    }
+                });
+                module->Close();
+            }
+        }
+        EXPECT_GT(matches.size(), 10u);
+        found.push_back(matches);
+    }
+    for (size_t i = 1; i < found.size(); ++i)
+        EXPECT_EQ(found[i], found[0]) << kBuilds[i].name;
+}
+
+// ParentType and ParentModuleType hold the file's own codes (10g numbering) whatever the release
+// that reads or writes them; each adapter sees them in its own type numbers.
+TEST(AdapterModules, TypeCodesInFilesAreTranslated) {
+    const struct {
+        const TBuildUnderTest& build;
+        int32_t item, objectLibrary, block;
+    } kCases[] = {{kBuilds[0], 15, 25, 3}, {kBuilds[2], 15, 25, 3}, {kBuilds[3], 13, 23, 3}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.build.name);
+        TAdapter api(c.build);
+        TSampleDir samples;
+        const int32_t parentType = PropNumber(api, "Parent Type");
+        const int32_t parentModuleType = PropNumber(api, "Parent Module Type");
+        TComPtr<IQltFileObject> form = Load(api, samples.File("orders.fmb"));
+        TComPtr<IQltFileObject> olb = Load(api, samples.File("stdlib.olb"));
+        TComPtr<IQltObject> block = FindIn(form.Get(), c.block, "ORD");
+        TComPtr<IQltObject> item = FindIn(block.Get(), c.item, "ORDER_DATE");
+        ASSERT_TRUE(item);
+        int32_t value = 0, status = -1;
+        item->GetNumProp(parentType, &value, &status);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(ReadFileText(samples.File(name)), before);
-        module->Close();
+        EXPECT_EQ(value, c.item);
+        item->GetNumProp(parentModuleType, &value, &status);
+        EXPECT_EQ(value, c.objectLibrary);
+
+        // Writing a release's number stores the file's code.
+        TComPtr<IQltObject> other = FindIn(block.Get(), c.item, "ORDER_NO");
+        EXPECT_EQ(other->SetNumProp(parentModuleType, c.objectLibrary, &status), S_OK);
+        EXPECT_EQ(status, 0);
+        form->Save(&status);
+        EXPECT_EQ(status, 0);
+        const std::string text = ReadFileText(samples.File("orders.fmb"));
+        size_t codes = 0;
+        for (size_t at = 0; (at = text.find("ParentModuleType=\"25\"", at)) != std::string::npos;
+             ++at)
+            ++codes;
+        EXPECT_EQ(codes, 4u);  // three before, and ORDER_NO's
+        olb->Close();
+        form->Close();
     }
 }
 
@@ -370,6 +468,42 @@ TEST(AdapterModules, ObjectLibraryTabsAndCoordinateSystems) {
     ASSERT_TRUE(attached);
     attached->Save(&status);  // an attached library has nothing of its own to save
     EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinate systems per release: qltf90 has none; qltf61 makes them with its own numbers.
+TEST(AdapterModules, CoordinateSystemsPerBuild) {
+    const struct {
+        const TBuildUnderTest& build;
+        bool supported;
+        int32_t cellWidth;
+    } kCases[] = {{kBuilds[1], true, 32}, {kBuilds[2], false, 0}, {kBuilds[3], true, 45}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.build.name);
+        TAdapter api(c.build);
+        TSampleDir samples;
+        TComPtr<IQltFileObject> form = Load(api, samples.File("customers.fmb"));
+        TComPtr<IQltObject> coord;
+        int32_t status = -1;
+        ASSERT_EQ(api->CreateCoordSys(1, 0, VARIANT_FALSE, 9, 19, coord.Put(), &status), S_OK);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(static_cast<bool>(coord), c.supported);
+        EXPECT_EQ(form->SetCoordSystem(coord.Get(), &status), S_OK);
+        EXPECT_EQ(status, c.supported ? 0 : 1);
+        if (c.supported) {
+            int32_t width = 0;
+            coord->GetNumProp(c.cellWidth, &width, &status);
+            EXPECT_EQ(width, 9);
+            form->Save(&status);
+            const std::string text = ReadFileText(samples.File("customers.fmb"));
+            EXPECT_NE(text.find("CharacterCellWidth=\"9\""), std::string::npos);
+            EXPECT_NE(text.find("CharacterCellHeight=\"19\""), std::string::npos);
+        }
+        form->Close();
+    }
 }
 
 }  // namespace

@@ -238,3 +238,52 @@ TEST(OpenApiVersionText, PiecesOfTheDecimalBuilderVersion) {
     EXPECT_EQ(MakeOpenApiVersionText(904), "9.0.4..");
     EXPECT_EQ(MakeOpenApiVersionText(-5), "-.5...");
 }
+
+namespace {
+
+TEST_F(Client, AdapterListOffersDemoThenTheCategory) {
+    const std::string described = "{AAAAAAAA-0000-0000-0000-000000000001}";
+    const std::string bare = "{AAAAAAAA-0000-0000-0000-000000000002}";
+    TAdapterList list = FillAdapterList("");
+    ASSERT_EQ(list.Entries.size(), 1u);
+    EXPECT_EQ(list.Entries[0].Text, "(Demo)");
+    EXPECT_EQ(list.Entries[0].ClassId, "{00000000-0000-0000-0000-000000000000}");
+    EXPECT_EQ(ChosenAdapter(list, 0, ""), "");
+
+    ASSERT_TRUE(RegWriteString(THive::ClassesRoot, "CLSID\\" + described, "", "Described adapter"));
+    for (const std::string& clsid : {described, bare})
+        ASSERT_EQ(RegisterClassImplCategory(*ParseGuid(clsid), CATID_QltOpenApi), S_OK);
+    list = FillAdapterList(bare);
+    ASSERT_EQ(list.Entries.size(), 3u);
+    EXPECT_EQ(list.Entries[1].Text, "Described adapter");
+    EXPECT_EQ(list.Entries[2].Text, bare);  // no description: the class identifier
+    EXPECT_EQ(list.Selected, 2u);
+    EXPECT_EQ(ChosenAdapter(list, 1, bare), described);
+    EXPECT_EQ(ChosenAdapter(list, 0, bare), bare);  // "(Demo)" keeps the selection
+    EXPECT_EQ(FillAdapterList("{not-registered}").Selected, 0u);
+}
+
+TEST_F(Client, PuttingAChoiceIntoEffect) {
+    RegisterServer(kFakeClsid, QLT_FAKE_ADAPTER);
+    auto sentinel = std::make_unique<TQltOpenApi>();
+    const TQltOpenApi* kept = sentinel.get();
+    SetQltOpenApiForTesting(std::move(sentinel));
+
+    // The adapter already selected: written again, the client stays.
+    SetSelectedAdapter(kFakeClsid);
+    PutAdapterChoiceIntoEffect(kFakeClsid);
+    EXPECT_EQ(&QltOpenApi(), kept);
+    EXPECT_EQ(RegReadString(THive::CurrentUser, "Software\\Norvane\\Quillet", "QltGuid"),
+              kFakeClsid);
+
+    // Another one: the client is made for it, then it is written.
+    SetSelectedAdapter("");
+    WriteSelection();
+    PutAdapterChoiceIntoEffect(kFakeClsid);
+    EXPECT_TRUE(QltOpenApi().HasAdapter());
+    EXPECT_EQ(QltOpenApi().GetLibName(), "ifd2ffake");
+    EXPECT_EQ(RegReadString(THive::CurrentUser, "Software\\Norvane\\Quillet", "QltGuid"),
+              kFakeClsid);
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-// The exports of the qltf10 adapter library.
+// The four exports of an adapter library, for the build that the library is.
 
 #include "adapter_build.h"
 #include "adapter_server.h"
@@ -9,7 +9,7 @@ TServerLocks gLocks;
 }
 
 HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
-    return AdapterGetClassObject(kQltf10, gLocks, clsid, iid, object);
+    return AdapterGetClassObject(ThisAdapterBuild(), gLocks, clsid, iid, object);
 }
 
 HRESULT DllCanUnloadNow() {
@@ -17,9 +17,10 @@ HRESULT DllCanUnloadNow() {
 }
 
 HRESULT DllRegisterServer() {
-    return AdapterRegisterServer(kQltf10, reinterpret_cast<const void*>(&DllRegisterServer));
+    return AdapterRegisterServer(ThisAdapterBuild(),
+                                 reinterpret_cast<const void*>(&DllRegisterServer));
 }
 
 HRESULT DllUnregisterServer() {
-    return AdapterUnregisterServer(kQltf10);
+    return AdapterUnregisterServer(ThisAdapterBuild());
 }
