@@ -5,38 +5,30 @@
 
 #include "context_module.h"
 #include "dump_prefixes.h"
+#include "openapi/forms_defaults.h"
 #include "xml_text.h"
 
 namespace {
 
-// Defaults of the properties whose value is not false, 0 or empty when the attribute is absent.
-const struct {
-    const char* property;
-    const char* raw;
-} kDefaults[] = {
-    {"Enabled", "true"},
-    {"Visible", "true"},
-    {"Keyboard Navigable", "true"},
-    {"Mouse Navigate", "true"},
-    {"Insert Allowed", "true"},
-    {"Update Allowed", "true"},
-    {"Query Allowed", "true"},
-    {"Delete Allowed", "true"},
-    {"Database Item", "true"},
-    {"Database Block", "true"},
-    {"Command Type", "PL/SQL"},
-    {"Trigger Style", "PL/SQL"},
-    {"Execution Hierarchy", "Override"},
-    {"Justification", "Start"},
-    {"Number of Records Displayed", "1"},
-    {"Number of Items Displayed", "0"},
-};
-
-const char* DefaultRaw(const TPropertyDef& def) {
-    for (const auto& d : kDefaults)
-        if (std::strcmp(d.property, def.name) == 0)
-            return d.raw;
-    return nullptr;
+// The raw value that an absent attribute of an element means: the Forms default of the
+// property for the element's type (and, for items, item type). A subclassed object inherits
+// what it does not set; without its parent's module at hand it answers the default as well.
+std::string_view DefaultRaw(const TModuleDocument& doc, int32_t n, TPropId prop) {
+    const int16_t type = doc.Node(n).type;
+    if (type < 0)
+        return {};
+    std::string_view itemType = "Text Item";
+    if (type == static_cast<int16_t>(TObjectType::Item))
+        if (const TXmlAttr* a = doc.FindAttr(n, "ItemType"))
+            itemType = doc.RawValue(*a);
+    const TFormsDefault* row = FindFormsDefault(static_cast<TObjectType>(type), itemType, prop);
+    if (!row)
+        return {};
+    if (row->origin == TDefaultOrigin::SameAs) {
+        const TXmlAttr* a = doc.FindAttr(n, row->value);
+        return a ? doc.RawValue(*a) : std::string_view();
+    }
+    return row->value;
 }
 
 // The order in which the converter writes the children of an element, by element name.
@@ -135,8 +127,7 @@ TStatus TContext::ReadAttr(THandle object, TPropId prop, const TRef** ref, std::
     if (a) {
         *raw = doc.RawValue(*a);
     } else {
-        const char* d = DefaultRaw(def);
-        *raw = d ? d : "";
+        *raw = def.xml[0] ? DefaultRaw(doc, (*ref)->node, prop) : std::string_view();
     }
     return TStatus::Success;
 }
@@ -195,7 +186,7 @@ TStatus TContext::GetNumber(THandle object, TPropId prop, int32_t* value) const 
     }
     if (raw.empty() || ParseInt(raw, value))
         return TStatus::Success;
-    auto v = ValueFromName(def, DecodeValue(raw));
+    auto v = ValueOfName(def, DecodeValue(raw));
     if (!v)
         return TStatus::UnknownValue;
     *value = *v;
@@ -369,7 +360,16 @@ TStatus TContext::SetNumber(THandle object, TPropId prop, int32_t value) {
     return st;
 }
 
-TStatus TContext::SetText(THandle object, TPropId prop, std::string_view value) {
+TStatus TContext::SetText(THandle object, TPropId prop, std::string_view text) {
+    // The converter writes line feeds only: a CR LF or a lone CR becomes a line feed.
+    std::string value;
+    value.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            value += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            value += '\n';
+    }
     std::string current;
     TStatus st = GetText(object, prop, &current);
     if (st != TStatus::Success)

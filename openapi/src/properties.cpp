@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -89,7 +92,7 @@ const TPropertyDef kProperties[] = {
     {"Comments", "Comment", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Communication Mode", "CommMode", T::Number, K::Attribute, O::Any, "", N::None, k_comm_mode},
     {"Compound Texts", "", T::Object, K::Children, O::CompoundText, "", N::None, {}},
-    {"Compress", "Compress", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
+    {"Compress", "Compress", T::Number, K::Attribute, O::Any, "", N::None, k_compress},
     {"Compression Quality", "CompressionQuality", T::Number, K::Attribute, O::Any, "", N::None, k_compression_quality},
     {"Conceal Data", "ConcealData", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Console Window", "ConsoleWindow", T::Text, K::Attribute, O::Any, "", N::None, {}},
@@ -120,7 +123,7 @@ const TPropertyDef kProperties[] = {
     {"Default Alert Button", "DefaultAlertButton", T::Number, K::Attribute, O::Any, "", N::None, k_alert_button},
     {"Default Button", "DefaultButton", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Default Font Scaling", "DefaultFontScaling", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
-    {"Defer Required Enforcement", "NewdeferReqEnf", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
+    {"Defer Required Enforcement", "NewdeferReqEnf", T::Number, K::Attribute, O::Any, "", N::None, {}},
     {"Deferred", "Deferred", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Delete Allowed", "DeleteAllowed", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Delete Procedure Arguments", "", T::Object, K::Children, O::DataSourceArgument, "Delete", N::None, {}},
@@ -173,7 +176,7 @@ const TPropertyDef kProperties[] = {
     {"Formula", "Formula", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Frame Alignment", "FrameAlign", T::Number, K::Attribute, O::Any, "", N::None, k_frame_align},
     {"Frame Title", "FrameTitle", T::Text, K::Attribute, O::Any, "", N::None, {}},
-    {"Frame Title Alignment", "FrameTitleAlign", T::Number, K::Attribute, O::Any, "", N::None, k_frame_align},
+    {"Frame Title Alignment", "FrameTitleAlign", T::Number, K::Attribute, O::Any, "", N::None, k_frame_title_align},
     {"Frame Title Background Color", "FrameTitleBackColor", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Frame Title Fill Pattern", "FrameTitleFillPattern", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Frame Title Font Name", "FrameTitleFontName", T::Text, K::Attribute, O::Any, "", N::None, {}},
@@ -219,7 +222,7 @@ const TPropertyDef kProperties[] = {
     {"Implementation Class", "ImplementationClass", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Include REF Item", "IncludeRefitem", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Inherit Menu", "InheritMenu", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
-    {"Initial Keyboard State", "InitializeKeyboardDirection", T::Number, K::Attribute, O::Any, "", N::None, k_keyboard_state},
+    {"Initial Keyboard State", "InitializeKeyboardDirection", T::Number, K::Attribute, O::Any, "", N::None, k_initial_keyboard_state},
     {"Initial Menu", "InitializeMenu", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Initial Value", "InitializeValue", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Insert Allowed", "InsertAllowed", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
@@ -406,6 +409,7 @@ const TPropertyDef kProperties[] = {
     {"Reverse Direction", "ReverseDirection", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Rollover Swap", "RolloverSwap", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Runtime Compatibility Mode", "RuntimeComp", T::Text, K::Attribute, O::Any, "", N::None, {}},
+    {"Savepoint Mode", "SavepointMode", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Scroll Bar Alignment", "ScrollbarAlign", T::Number, K::Attribute, O::Any, "", N::None, k_scrollbar_align},
     {"Scroll Bar Canvas", "ScrollbarCanvasName", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Scroll Bar Canvas Object", "", T::Object, K::Reference, O::Canvas, "ScrollbarCanvasName", N::None, {}},
@@ -432,6 +436,7 @@ const TPropertyDef kProperties[] = {
     {"Single Object Alignment", "SingleObjectAlign", T::Number, K::Attribute, O::Any, "", N::None, k_frame_align},
     {"Single Record", "SingleRecord", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Sizing Style", "SizingStyle", T::Number, K::Attribute, O::Any, "", N::None, k_sizing_style},
+    {"Smart Class", "SmartClass", T::Boolean, K::Attribute, O::Any, "", N::None, {}},
     {"Sound Format", "SoundFormat", T::Number, K::Attribute, O::Any, "", N::None, k_sound_format},
     {"Sound Quality", "SoundQuality", T::Number, K::Attribute, O::Any, "", N::None, k_sound_quality},
     {"Source", "", T::Object, K::Navigation, O::Any, "", N::Source, {}},
@@ -547,11 +552,53 @@ std::optional<TPropId> FindProperty(std::string_view name) {
     return it->second;
 }
 
+namespace {
+
+// Enumeration values read from files that no value name of the property covers (a later
+// release's or a localized name). Each gets a number of its own, derived from the name, so that
+// it can be read, reported by its name and written back as it was.
+class TExtraValues {
+  public:
+    int32_t ValueOf(const TPropertyDef& prop, std::string_view name) {
+        std::lock_guard lock(mutex_);
+        const auto key = std::make_pair(&prop, std::string(name));
+        if (auto it = byName_.find(key); it != byName_.end())
+            return it->second;
+        uint32_t hash = 2166136261u;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        auto value = static_cast<int32_t>(kFirst + hash % (INT32_MAX - kFirst));
+        while (byValue_.count({&prop, value}))
+            value = value == INT32_MAX - 1 ? kFirst : value + 1;
+        auto& stored = byName_.emplace(key, value).first->first.second;
+        byValue_.emplace(std::make_pair(&prop, value), stored);
+        return value;
+    }
+    std::string_view NameOf(const TPropertyDef& prop, int32_t value) {
+        std::lock_guard lock(mutex_);
+        auto it = byValue_.find({&prop, value});
+        return it == byValue_.end() ? std::string_view() : it->second;
+    }
+
+  private:
+    static constexpr int32_t kFirst = 0x10000;  // above every value of the value name lists
+    std::mutex mutex_;
+    std::map<std::pair<const TPropertyDef*, std::string>, int32_t> byName_;
+    std::map<std::pair<const TPropertyDef*, int32_t>, std::string_view> byValue_;
+};
+
+TExtraValues& ExtraValues() {
+    static TExtraValues extra;
+    return extra;
+}
+
+}  // namespace
+
 std::string_view ValueName(const TPropertyDef& prop, int32_t value) {
     for (const auto& v : prop.values)
         if (v.value == value)
             return v.name;
-    return {};
+    return prop.values.empty() ? std::string_view() : ExtraValues().NameOf(prop, value);
 }
 
 std::optional<int32_t> ValueFromName(const TPropertyDef& prop, std::string_view name) {
@@ -565,4 +612,12 @@ std::optional<int32_t> ValueFromName(const TPropertyDef& prop, std::string_view 
             return v.value;
     }
     return std::nullopt;
+}
+
+std::optional<int32_t> ValueOfName(const TPropertyDef& prop, std::string_view name) {
+    if (auto v = ValueFromName(prop, name))
+        return v;
+    if (prop.values.empty() || name.empty())
+        return std::nullopt;
+    return ExtraValues().ValueOf(prop, name);
 }

@@ -280,7 +280,7 @@ TEST(Change, ReferencesFollowRenamesCreationAndDeletion) {
     EXPECT_EQ(referenced(), window);
 }
 
-TEST(Change, EnumerationsAreReadAsNamesNumbersOrNotAtAll) {
+TEST(Change, EnumerationsAreReadAsNamesNumbersOrNamesOfTheirOwn) {
     TTempDir dir;
     const std::string text =
         "<?xml version = '1.0' encoding = 'UTF-8'?>\n"
@@ -303,14 +303,27 @@ TEST(Change, EnumerationsAreReadAsNamesNumbersOrNotAtAll) {
         int32_t value;
     } kReads[] = {{"NAMED", TStatus::Success, 2},
                   {"NUMBERED", TStatus::Success, 2},
-                  {"LOCALIZED", TStatus::UnknownValue, 0}};
+                  {"LOCALIZED", TStatus::Success, -1}};
     for (const auto& c : kReads) {
         SCOPED_TRACE(c.item);
         int32_t value = -1;
         THandle item = FindPath(ctx, m, std::string("BLOCK:B/ITEM:") + c.item);
         EXPECT_EQ(ctx.GetNumber(item, Prop("Item Type"), &value), c.status);
-        EXPECT_EQ(value, c.value);
+        if (c.value >= 0) {
+            EXPECT_EQ(value, c.value);
+        }
     }
+    // A name the catalogue does not know reads as a number of its own that answers the name,
+    // the same for every read; writing that number back changes nothing.
+    const TPropertyDef& itemType = Property(Prop("Item Type"));
+    int32_t localized = 0, again = 0;
+    const THandle item = FindPath(ctx, m, "BLOCK:B/ITEM:LOCALIZED");
+    ASSERT_EQ(ctx.GetNumber(item, Prop("Item Type"), &localized), TStatus::Success);
+    ASSERT_EQ(ctx.GetNumber(item, Prop("Item Type"), &again), TStatus::Success);
+    EXPECT_EQ(localized, again);
+    EXPECT_EQ(ValueName(itemType, localized), "Bouton");
+    ASSERT_EQ(ctx.SetNumber(item, Prop("Item Type"), localized), TStatus::Success);
+    EXPECT_FALSE(ctx.IsModified(m));
     // Writing the value an attribute holds already changes nothing, whatever its spelling; a
     // localized name is replaced by the English one only when the value changes.
     ASSERT_EQ(ctx.SetNumber(FindPath(ctx, m, "BLOCK:B/ITEM:NAMED"), Prop("Item Type"), 2),

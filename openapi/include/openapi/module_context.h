@@ -60,7 +60,8 @@ class TContext {
     // Writes change only the property's attribute; writing the current value changes nothing.
     TStatus SetBool(THandle object, TPropId prop, bool value);
     TStatus SetNumber(THandle object, TPropId prop, int32_t value);
-    TStatus SetText(THandle object, TPropId prop, std::string_view value);
+    // A carriage return in the text is written as a line feed, as the converter writes them.
+    TStatus SetText(THandle object, TPropId prop, std::string_view text);
     // Removes the property's attribute, so that it reads as its default again.
     TStatus ClearValue(THandle object, TPropId prop);
     // Sets a reference property to name `target` (0 clears the name).

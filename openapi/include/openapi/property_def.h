@@ -49,7 +49,13 @@ const TPropertyDef& Property(TPropId id);
 // The id of a palette name, compared exactly; nullopt when there is none.
 std::optional<TPropId> FindProperty(std::string_view name);
 
-// The English name of an enumeration value; empty when the property has no such value.
+// The English name of an enumeration value, or the name of a value read with ValueOfName;
+// empty when the property has no such value.
 std::string_view ValueName(const TPropertyDef& prop, int32_t value);
 // The value of an English name, compared without regard to case; nullopt when unknown.
 std::optional<int32_t> ValueFromName(const TPropertyDef& prop, std::string_view name);
+// The value of a name as ValueFromName finds it; for an enumeration, a name it does not know
+// gets a number of its own (the same for the same name), above those of the known names, so
+// that the value can still be read and written back. nullopt for an empty name or a property
+// without value names.
+std::optional<int32_t> ValueOfName(const TPropertyDef& prop, std::string_view name);
