@@ -516,7 +516,6 @@ const TPropRow kProps[] = {
     {553, "Tree Multi-Selection"},
     {554, "Tree Show Lines"},
     {555, "Tree Show Symbols"},
-    {556, "Smart Class"},
     {557, "Tree Data Query"},
     {558, "Implementation Class"},
     {559, "DML Returning Value"},
@@ -531,7 +530,6 @@ const TPropRow kProps[] = {
     {568, "Graphics Font Color"},
     {569, "Graphics Font Color Code"},
     {570, "Column Value List"},
-    {571, "Savepoint Mode"},
     {572, "Defer Required Enforcement"},
     {573, "Data Length Semantics"},
 };
