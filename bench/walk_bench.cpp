@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/qlt_open_api.h"
+#include "form_generator.h"
 #include "operations/element_selection.h"
 #include "operations/file_source.h"
 #include "operations/operation_find_replace.h"
@@ -33,83 +34,6 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The value of attribute `name` in `line`, or empty.
-std::string AttributeOf(const std::string& line, const std::string& name) {
-    const std::string key = " " + name + "=\"";
-    const size_t at = line.find(key);
-    if (at == std::string::npos)
-        return {};
-    const size_t begin = at + key.size();
-    return line.substr(begin, line.find('"', begin) - begin);
-}
-
-// A form of about `megabytes` built from the sample form `sample`: its module-level objects
-// that other objects refer to (blocks, canvases, LOVs, record groups, program units) are
-// repeated with a suffix on their names and on every reference to them, so that each copy is
-// a complete set of blocks with their items, triggers, relations, canvases with tab pages and
-// graphics, LOVs and record groups; the rest of the module (alerts, the attached library,
-// module triggers, visual attributes, the window) stays once. Names get their suffix through
-// "@", which the sample does not use.
-std::string GenerateForm(const std::string& sample, size_t megabytes) {
-    // Top-level children of the form module are the lines indented by six blanks.
-    static const char* kRepeated[] = {"<Block ", "<Canvas ", "<LOV ", "<RecordGroup ",
-                                      "<ProgramUnit "};
-    std::istringstream in(sample);
-    std::string head, repeated, tail;
-    std::vector<std::string> names;
-    bool inRepeated = false;
-    for (std::string line; std::getline(in, line);) {
-        const bool topLevel = line.rfind("      <", 0) == 0 && line[7] != '/';
-        if (topLevel) {
-            inRepeated = std::any_of(std::begin(kRepeated), std::end(kRepeated),
-                                     [&](const char* tag) { return line.find(tag) == 6; });
-            if (inRepeated)
-                names.push_back(AttributeOf(line, "Name"));
-        }
-        std::string& part = inRepeated ? repeated : repeated.empty() ? head : tail;
-        part += line + "\n";
-        if (topLevel && inRepeated && line.rfind("/>") == line.size() - 2)
-            inRepeated = false;
-        if (line.rfind("      </", 0) == 0)
-            inRepeated = false;
-    }
-    // References: a whole attribute value, or a block name before ".".
-    std::vector<std::pair<std::string, std::string>> references;
-    for (const std::string& name : names) {
-        references.emplace_back("\"" + name + "\"", "\"" + name + "@\"");
-        references.emplace_back("\"" + name + ".", "\"" + name + "@.");
-        references.emplace_back(" " + name + ".", " " + name + "@.");
-    }
-    // The objects that stay once refer to the first copy.
-    for (std::string* part : {&head, &repeated, &tail})
-        for (const auto& [from, to] : references)
-            ReplaceAll(*part, from, to);
-    ReplaceAll(head, "@", "_0");
-    ReplaceAll(tail, "@", "_0");
-
-    std::string text = head;
-    text.reserve((megabytes << 20) + sample.size());
-    for (int copy = 0; text.size() + tail.size() < (megabytes << 20); ++copy) {
-        std::string part = repeated;
-        ReplaceAll(part, "@", "_" + std::to_string(copy));
-        text += part;
-    }
-    text += tail;
-    return text;
-}
 
 // The shortest of `runs` timings of `step`, in milliseconds; negative when a run failed.
 double BestOf(int runs, const std::function<bool()>& step) {
@@ -199,7 +123,7 @@ int main(int argc, char** argv) {
 
     const std::string module = (dir / "bench.fmb").string();
     const std::string text =
-        GenerateForm(ReadText(fs::path(QLT_SAMPLES) / "orders.fmb"), megabytes);
+        GenerateForm(ReadText((fs::path(QLT_SAMPLES) / "orders.fmb").string()), megabytes << 20);
     std::ofstream(module, std::ios::binary) << text;
 
     int exitCode = 0;
