@@ -73,6 +73,9 @@ void TOperationBase::ChildObject(TContextBase&, TObj&, int32_t, IQltObject*,
 bool TOperationBase::WantProps(TContextBase&, TObj&) {
     return true;
 }
+bool TOperationBase::WantsProp(int32_t, int32_t, int32_t) {
+    return true;
+}
 
 bool TOperationBase::Check(TContextBase& ctx) {
     BeforeCheck(ctx);
@@ -138,6 +141,33 @@ void TOperationBase::LoadCatalogue() {
             props_.push_back({p, api.GetFPType(p)});
     parseOlb_ = api.IsImplemented(qfnParseOLB);
     parseOlt_ = api.IsImplemented(qfnParseOLT);
+    wanted_.clear();
+    wantedKnown_.clear();
+}
+
+const std::vector<TOperationBase::TPropInfo>& TOperationBase::WantedProps(int32_t objType) {
+    auto select = [&](std::vector<TPropInfo>& out) -> const std::vector<TPropInfo>& {
+        out.clear();
+        for (const TPropInfo& info : props_)
+            if (info.type >= qptBoolean && info.type <= qptText &&
+                WantsProp(objType, info.prop, info.type))
+                out.push_back(info);
+        return out;
+    };
+    // Type numbers are small; an odd one is answered without keeping it.
+    constexpr int32_t kCachedTypes = 1024;
+    if (objType < 0 || objType >= kCachedTypes)
+        return select(wantedOther_);
+    const auto index = static_cast<size_t>(objType);
+    if (index >= wanted_.size()) {
+        wanted_.resize(index + 1);
+        wantedKnown_.resize(index + 1);
+    }
+    if (!wantedKnown_[index]) {
+        select(wanted_[index]);
+        wantedKnown_[index] = true;
+    }
+    return wanted_[index];
 }
 
 void TOperationBase::LogPropertyException(TContextBase& ctx, const char* message, int32_t prop) {
@@ -180,9 +210,7 @@ void TOperationBase::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t pro
 
 void TOperationBase::WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
     IQltObject* obj = rec.Obj;
-    for (const TPropInfo& info : props_) {
-        if (info.type < qptBoolean || info.type > qptText)
-            continue;
+    for (const TPropInfo& info : WantedProps(rec.ObjType)) {
         const int32_t p = info.prop;
         try {
             if (!CallHasProp(obj, p))

@@ -194,6 +194,10 @@ bool TOperationFindReplace::WantProps(TContextBase& ctx, TObj& rec) {
     return true;
 }
 
+bool TOperationFindReplace::WantsProp(int32_t objType, int32_t propNo, int32_t propType) {
+    return propType == DataType && Selection && Selection->IsSelectedFor(objType, propNo);
+}
+
 bool TOperationFindReplace::IsSelected(const TObj& rec, int32_t propNo) const {
     return Selection && Selection->IsSelectedFor(rec.ObjType, propNo);
 }

@@ -207,6 +207,21 @@ TEST_F(FindReplaceTest, ReplaceMatchAndReplaceAll) {
     EXPECT_EQ("new\ntext", w.Node(it2).texts[fpPrompt]);
 }
 
+TEST_F(FindReplaceTest, TheWalkReadsOnlySelectedPropertiesOfTheDataType) {
+    // A read of any other property would throw and be logged.
+    w.AddFault({"GetTextProp", "BLK", fpHint, TFaultKind::Throw, 0, "hint read"});
+    w.AddFault({"GetNumProp", "", fpWidth, TFaultKind::Throw, 0, "width read"});
+    w.AddFault({"GetBoolProp", "", -1, TFaultKind::Throw, 0, "boolean read"});
+    w.AddFault({"GetTextProp", "TRG", -1, TFaultKind::Throw, 0, "trigger read"});
+    sel.SetSelected(fkItem, fpPrompt, true);
+    sel.SetSelected(fkItem, fpWidth, true);  // numeric: not of the operation's data type
+    op.Operation = opFind;
+    op.Find = "y";
+    const std::vector<std::string> expected = {"Match in Item BLK.IT2 property Prompt: xyz"};
+    EXPECT_EQ(expected, Run());
+    EXPECT_EQ(0, op.FailedFiles());
+}
+
 TEST_F(FindReplaceTest, SetWritesEveryPassingValueUnchanged) {
     sel.SetSelected(fkTrigger, fpTriggerText, true);
     sel.SetSelected(fkItem, fpPrompt, true);

@@ -63,6 +63,12 @@ class TOperationBase {
                              TContextTreeNodeBase* childNode);
     // Whether the simple properties of the object are read; true.
     virtual bool WantProps(TContextBase& ctx, TObj& rec);
+    // Whether the walk reads simple property `propNo` (of data type `propType`) of objects of
+    // type `objType` and calls its hook: true, since a browse shows every property. An operation
+    // whose hooks ignore a property answers false for it, and the walk then neither asks the
+    // object for it nor reads it; what the operation reports stays the same. Asked once per
+    // type and property in each module walk.
+    virtual bool WantsProp(int32_t objType, int32_t propNo, int32_t propType);
 
     // BeforeCheck, CheckParams, AfterCheck; the result of CheckParams.
     bool Check(TContextBase& ctx);
@@ -90,6 +96,8 @@ class TOperationBase {
         int32_t type;
     };
     void LoadCatalogue();
+    // The simple properties of `props_` that the operation wants of objects of the type.
+    const std::vector<TPropInfo>& WantedProps(int32_t objType);
     void WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
     void WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
     void WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop, TContextTreeNodeBase* node);
@@ -101,6 +109,10 @@ class TOperationBase {
 
     // Parsable properties of the catalogue, read once per walk of a module.
     std::vector<TPropInfo> props_;
+    // The wanted simple properties per object type (index), filled when a type first comes.
+    std::vector<std::vector<TPropInfo>> wanted_;
+    std::vector<bool> wantedKnown_;
+    std::vector<TPropInfo> wantedOther_;
     bool parseOlb_ = false;
     bool parseOlt_ = false;
     int depth_ = 0;

@@ -49,6 +49,8 @@ class TOperationFindReplace : public TOperationFile {
     void TextProp(TContextBase& ctx, TObj& rec, int32_t propNo, const std::string& value,
                   TContextTreeNodeBase* node) override;
     bool WantProps(TContextBase& ctx, TObj& rec) override;
+    // The selected properties of the operation's data type.
+    bool WantsProp(int32_t objType, int32_t propNo, int32_t propType) override;
 
     // Writes the operation document (.qlo): header, parameters, selection, file source and
     // filter, in this order. Keys and sections that the file holds besides stay.

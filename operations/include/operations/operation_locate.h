@@ -14,6 +14,8 @@ class TOperationLocate : public TOperationBase {
     // the exact path, or none.
     void Run(TContextBase& ctx, IQltObject* root);
     bool WantProps(TContextBase& ctx, TObj& rec) override;
+    // None: only the objects' types and paths count.
+    bool WantsProp(int32_t, int32_t, int32_t) override { return false; }
 
     const int32_t ObjType;
     const std::string Path;
