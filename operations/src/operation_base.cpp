@@ -136,9 +136,13 @@ void TOperationBase::LoadCatalogue() {
     TQltOpenApi& api = QltOpenApi();
     props_.clear();
     const int32_t max = api.GetFPMax();
+    objectProps_.clear();
     for (int32_t p = 0; p <= max; ++p)
-        if (api.IsFPParsable(p))
+        if (api.IsFPParsable(p)) {
             props_.push_back({p, api.GetFPType(p)});
+            if (props_.back().type == qptObject)
+                objectProps_.push_back(props_.back());
+        }
     parseOlb_ = api.IsImplemented(qfnParseOLB);
     parseOlt_ = api.IsImplemented(qfnParseOLT);
     wanted_.clear();
@@ -235,11 +239,9 @@ void TOperationBase::WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeN
 }
 
 void TOperationBase::WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
+    // Without tracing only object-valued properties have work in this pass.
     const bool tracing = TraceEnabled(0);
-    for (const TPropInfo& info : props_) {
-        // Without tracing only object-valued properties have work in this pass.
-        if (info.type != qptObject && !tracing)
-            continue;
+    for (const TPropInfo& info : tracing ? props_ : objectProps_) {
         const int32_t p = info.prop;
         try {
             if (!CallHasProp(rec.Obj, p))

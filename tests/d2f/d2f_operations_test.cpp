@@ -132,8 +132,9 @@ TEST_F(TD2fTest, DestroyRemovesTheObjectWithWhatItOwns) {
     const d2fob form = LoadForm("orders.fmb");
     const d2fob block = Find(form, "LINES", kBlock);
     const d2fob item = Find(block, "QUANTITY", kItem);
-    ASSERT_EQ(d2fobde_Destroy(ctx_, block), D2FS_SUCCESS);
     d2fotyp type = 0;
+    ASSERT_EQ(d2fobqt_QueryType(ctx_, item, &type), D2FS_SUCCESS);  // the last object asked
+    ASSERT_EQ(d2fobde_Destroy(ctx_, block), D2FS_SUCCESS);
     EXPECT_EQ(d2fobqt_QueryType(ctx_, block, &type), D2FS_WRONG_OBJECT);
     EXPECT_EQ(d2fobqt_QueryType(ctx_, item, &type), D2FS_WRONG_OBJECT);
     EXPECT_EQ(d2fobde_Destroy(ctx_, block), D2FS_WRONG_OBJECT);

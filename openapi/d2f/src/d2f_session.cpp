@@ -332,6 +332,7 @@ d2fstatus TD2fSession::Compile(TModuleFileKind kind, d2fob module) {
 }
 
 d2fstatus TD2fSession::Attach(d2fob module, const char* name, d2fob* attached) {
+    lastTyped_ = 0;
     static const TPropId kLibraryLocation = Prop("Library Location");
     static const TPropId kLibrarySource = Prop("Library Source");
     const auto it = modules_.find(module);
@@ -362,15 +363,22 @@ d2fstatus TD2fSession::Attach(d2fob module, const char* name, d2fob* attached) {
 d2fstatus TD2fSession::QueryType(d2fob object, d2fotyp* type) {
     if (!type)
         return D2FS_BAD_ARGUMENT;
-    if (IsCoord(object)) {
-        *type = static_cast<d2fotyp>(generation_.TypeNumber(TObjectType::Coordinate));
+    // The walk asks one object many questions in a row, each of which needs its type.
+    if (object != 0 && object == lastTyped_) {
+        *type = lastType_;
         return D2FS_SUCCESS;
     }
-    TObjectType modelType = TObjectType::Any;
-    const TStatus status = model_.QueryType(object, &modelType);
-    if (status != TStatus::Success)
-        return ToD2fStatus(status);
-    *type = static_cast<d2fotyp>(generation_.TypeNumber(modelType));
+    if (IsCoord(object)) {
+        *type = static_cast<d2fotyp>(generation_.TypeNumber(TObjectType::Coordinate));
+    } else {
+        TObjectType modelType = TObjectType::Any;
+        const TStatus status = model_.QueryType(object, &modelType);
+        if (status != TStatus::Success)
+            return ToD2fStatus(status);
+        *type = static_cast<d2fotyp>(generation_.TypeNumber(modelType));
+    }
+    lastTyped_ = object;
+    lastType_ = *type;
     return D2FS_SUCCESS;
 }
 
@@ -538,6 +546,7 @@ d2fstatus TD2fSession::SetText(d2fob object, d2fprop prop, const char* value) {
 }
 
 d2fstatus TD2fSession::Destroy(d2fob object) {
+    lastTyped_ = 0;
     if (coords_.erase(object))
         return D2FS_SUCCESS;
     if (modules_.count(object)) {
@@ -579,6 +588,7 @@ std::vector<THandle> TD2fSession::GroupMembers(THandle group) {
 
 d2fstatus TD2fSession::Copy(d2fob owner, d2fob object, const char* name, bool replicate,
                             d2fob* copy) {
+    lastTyped_ = 0;
     if (!copy)
         return D2FS_BAD_ARGUMENT;
     if (!model_.IsValid(owner) || !model_.IsValid(object) || modules_.count(object))
@@ -638,6 +648,7 @@ d2fstatus TD2fSession::Copy(d2fob owner, d2fob object, const char* name, bool re
 }
 
 d2fstatus TD2fSession::SubClass(d2fob object, d2fob parent, bool keepPath) {
+    lastTyped_ = 0;
     static const TPropId kParentFilename = Prop("Parent Filename");
     static const TPropId kParentModule = Prop("Parent Module");
     static const TPropId kParentModuleType = Prop("Parent Module Type");
@@ -686,6 +697,7 @@ d2fstatus TD2fSession::SubClass(d2fob object, d2fob parent, bool keepPath) {
 }
 
 d2fstatus TD2fSession::Create(d2fob owner, const char* name, d2fotyp type, d2fob* object) {
+    lastTyped_ = 0;
     if (!object)
         return D2FS_BAD_ARGUMENT;
     if (!model_.IsValid(owner))

@@ -99,6 +99,10 @@ class TD2fSession {
     d2fob nextCoord_;
     std::string text_;
     bool connected_ = false;
+    // The type of the object asked last (handles are never reused and types never change;
+    // whatever may destroy objects forgets it).
+    d2fob lastTyped_ = 0;
+    d2fotyp lastType_ = 0;
 };
 
 // The d2f status that tells most about a model status.

@@ -109,6 +109,7 @@ class TOperationBase {
 
     // Parsable properties of the catalogue, read once per walk of a module.
     std::vector<TPropInfo> props_;
+    std::vector<TPropInfo> objectProps_;
     // The wanted simple properties per object type (index), filled when a type first comes.
     std::vector<std::vector<TPropInfo>> wanted_;
     std::vector<bool> wantedKnown_;
