@@ -27,7 +27,11 @@ int RunWindow() {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_TIME, "");
-    TUIConsoleContext& console = ConsoleContext();
+    // The data of -browse, -extract and -sqlscript alone goes to standard output.
+    TUIConsoleContext errorConsole(std::cerr);
+    const bool dataMode = argc > 1 && IsCommandLineMode(argc, argv) &&
+                          IsDataModeCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    TUIConsoleContext& console = dataMode ? errorConsole : ConsoleContext();
     console.Log("Quillet " + LocalDateTimeText());
 
     ReadSelection();

@@ -12,6 +12,7 @@
 #include "core/context.h"
 #include "operations/file_source.h"
 #include "operations/operation_find_replace.h"
+#include "text_modes.h"
 
 // A value option of find and replace as typed; applied once every option is read, when the
 // data type is known.
@@ -57,6 +58,8 @@ class TCliRun {
     std::optional<TPendingValue> newValue;
     std::optional<int32_t> dataType;
     std::vector<int32_t> propTypes;
+    // Browse, extraction and the display-texts script.
+    TDataModeSettings data;
     // The document that -save writes.
     std::string saveTo;
 

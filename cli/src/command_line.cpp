@@ -255,6 +255,7 @@ int RunCommandLine(TContextBase& ctx, const std::vector<std::string>& args) {
         else if (item.isFile && !IsDocumentArgument(item.file))
             OnFileArgument(run, item.file);
     }
+    FinishDataMode(run);
     if (!run.mode)
         FinishFindReplace(run);
 

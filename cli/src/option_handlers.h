@@ -24,6 +24,19 @@ void OnCompile(TCliRun& run, const TOptionUse& use);
 void OnProperties(TCliRun& run, const TOptionUse& use);
 void OnType(TCliRun& run, const TOptionUse& use);
 
+// Browse, extraction and the display-texts script.
+void OnBrowse(TCliRun& run, const TOptionUse& use);
+void OnExtract(TCliRun& run, const TOptionUse& use);
+void OnSqlScript(TCliRun& run, const TOptionUse& use);
+void OnLanguage(TCliRun& run, const TOptionUse& use);
+void OnFormName(TCliRun& run, const TOptionUse& use);
+void OnCreate(TCliRun& run, const TOptionUse& use);
+void OnDeleteStatements(TCliRun& run, const TOptionUse& use);
+void OnJson(TCliRun& run, const TOptionUse& use);
+void OnOutput(TCliRun& run, const TOptionUse& use);
+// After the arguments are read: reports the options of these modes used without their mode.
+void FinishDataMode(TCliRun& run);
+
 // A file argument that is not an option: a document, a project, an element selection or a
 // module.
 void OnFileArgument(TCliRun& run, const std::string& arg);

@@ -18,4 +18,8 @@ enum TCommandLineExit : int {
 
 // Runs command-line mode on the program's arguments (without the program name); answers the
 // exit code.
+// Whether the arguments choose -browse, -extract or -sqlscript, whose standard output holds
+// their data only (every other line goes to standard error).
+bool IsDataModeCommandLine(const std::vector<std::string>& args);
+
 int RunCommandLine(TContextBase& ctx, const std::vector<std::string>& args);
