@@ -61,7 +61,25 @@ void OnHelp(TCliRun& run, const TOptionUse&) {
     run.showUsage = true;
 }
 
+namespace {
+
+// The run of "-adapter ?": the registered adapters, one line each.
+int ListAdapters(TCliRun& run) {
+    const std::vector<std::string> lines = AdapterListLines();
+    if (lines.empty())
+        run.Log("no adapter is registered (register one with qltregsvr)");
+    for (const std::string& line : lines)
+        run.Log(line);
+    return ceSuccess;
+}
+
+}  // namespace
+
 void OnAdapter(TCliRun& run, const TOptionUse& use) {
+    if (use.value == "?") {
+        run.mode = ListAdapters;
+        return;
+    }
     const TAdapterLookup found = FindAdapter(use.value);
     if (found.ClassId.empty()) {
         run.Error(found.Error);

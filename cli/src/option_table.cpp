@@ -41,7 +41,7 @@ const TOption kOptions[] = {
     {"delete",                nullptr,       nullptr,                       S::Setting,   U::Sub,     nullptr,                            "write a DELETE statement before each module's rows",       OnDeleteStatements},
     {"json",                  nullptr,       nullptr,                       S::Setting,   U::Top,     nullptr,                            "-browse and -extract write JSON",                          OnJson},
     {"o",                     "FILE",        "missing file name after {}",  S::Setting,   U::Top,     nullptr,                            "write the data of -browse, -extract, -sqlscript to FILE",  OnOutput},
-    {"adapter",               "name",        "missing adapter name after {}", S::Adapter, U::Top,     nullptr,                            "select the adapter (qltf10, ifd2f10 or class id)",         OnAdapter},
+    {"adapter",               "name",        "missing adapter name after {}", S::Adapter, U::Top,     nullptr,                            "select the adapter (qltf10, ifd2f10, class id; ? lists)",  OnAdapter},
     {"?|help|h",              nullptr,       nullptr,                       S::Setting,   U::Footer,  "-? | -help | ?",                   "display this help text",                                   OnHelp},
 };
 // clang-format on

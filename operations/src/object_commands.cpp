@@ -75,12 +75,16 @@ void TOperationFindReplace::PrepareObjectToAdd(TContextBase& ctx) {
 }
 
 void TOperationFindReplace::CreateCoordSysObject(TContextBase& ctx) {
-    (void)ctx;
     const int32_t code = QltOpenApi().CreateCoordSys(CoordSys, RealUnit, DefaultFontScaling,
                                                      CellWidth, CellHeight, CoordSysObject);
     TraceOp("create coord sys: " + std::to_string(code));
     if (code != 0)
         CoordSysObject.Reset();
+    // Without a coordinate system no module can be changed: say why once, before the files.
+    if (code != 0)
+        ctx.Log(ErrorLine(code) + " creating the coordinate system");
+    else if (!CoordSysObject)
+        ctx.Log("The adapter in use (" + QltOpenApi().GetLibName() + ") has no coordinate systems");
 }
 
 void TOperationFindReplace::ReleaseRunObjects() {
@@ -131,6 +135,7 @@ void TOperationFindReplace::RunObjectCommand(TContextBase& ctx, IQltFileObject* 
     } else if (Operation == opSetCoordSys) {
         if (!CoordSysObject) {
             ctx.Log("No coordinate system to set");
+            MarkFileFailed();
             return;
         }
         int32_t code = 0;

@@ -507,3 +507,57 @@ TEST(AdapterModules, CoordinateSystemsPerBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wrappers' answers that depend on the build's type numbers, through each build.
+TEST(AdapterModules, TypeNumbersOfEachBuild) {
+    const struct {
+        const TBuildUnderTest& build;
+        int32_t block, item, window, group, groupChild, dataSourceColumn;
+    } kCases[] = {
+        {kBuilds[0], 3, 15, 41, 23, 24, 9},
+        {kBuilds[1], 3, 15, 41, 23, 24, 9},
+        {kBuilds[2], 3, 15, 40, 23, 24, 9},
+        {kBuilds[3], 3, 13, 35, 21, 22, 7},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.build.name);
+        TAdapter api(c.build);
+        TSampleDir samples;
+        TComPtr<IQltFileObject> form = Load(api, samples.File("products.fmb"));
+        VARIANT_BOOL b = VARIANT_FALSE;
+        form->IsObjectType(qotFormModule, &b);
+        EXPECT_EQ(b, VARIANT_TRUE);
+        int32_t status = -1;
+        TComPtr<IQltObject> found;
+        EXPECT_EQ(form->FindObjByPos(1, found.Put(), &status), S_OK);
+        EXPECT_EQ(status, 1);
+
+        TComPtr<IQltObject> item =
+            FindIn(FindIn(form.Get(), c.block, "PROD").Get(), c.item, "PRICE");
+        item->IsObjectType(qotItem, &b);
+        EXPECT_EQ(b, VARIANT_TRUE);
+        item->CanSubClass(&b);
+        EXPECT_EQ(b, VARIANT_TRUE);
+        TComPtr<IQltObject> window = FindIn(form.Get(), c.window, "WIN_PROD");
+        window->IsObjectType(qotWindow, &b);
+        EXPECT_EQ(b, VARIANT_TRUE);
+        TComPtr<IQltObject> child =
+            FindIn(FindIn(form.Get(), c.group, "CALENDAR").Get(), c.groupChild, "CALENDAR_SHOW");
+        child->CanSubClass(&b);
+        EXPECT_EQ(b, VARIANT_FALSE);
+        form->Close();
+
+        // A data source column is named by its column.
+        TComPtr<IQltFileObject> orders = Load(api, samples.File("orders.fmb"));
+        TComPtr<IQltObject> column =
+            FindIn(FindIn(orders.Get(), c.block, "ORD").Get(), c.dataSourceColumn, "ORDER_DATE");
+        std::string name;
+        column->GetName(&name);
+        EXPECT_EQ(name, "ORDER_DATE");
+        orders->Close();
+    }
+}
+
+}  // namespace

@@ -171,6 +171,12 @@ TEST_F(CommandLineTest, UsageTextAndNothingElse) {
     }
 }
 
+TEST_F(CommandLineTest, AdapterQuestionMarkListsTheRegisteredAdapters) {
+    const TQltRun run = Run({"-adapter", "?"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines, TLines{"qltf10  QLT Forms 10g R1 Open Api Library"});
+}
+
 TEST_F(CommandLineTest, ParameterErrorsStopTheRun) {
     Doc("op.qlo", "Customer", {"orders.fmb"});
     std::filesystem::create_directory(work.File("sub"));

@@ -544,9 +544,33 @@ TEST_F(ObjectCommandTest, SetCoordinateSystem) {
     EXPECT_EQ((std::vector<std::string>{"SetCoordSystem " + file + " 8x14"}),
               CallsStarting("SetCoordSystem"));
     EXPECT_EQ(1u, CallsStarting("Save").size());
+}
 
-    w.AddFault({"CreateCoordSys", "", -1, TFaultKind::Status, 1});
-    EXPECT_EQ((std::vector<std::string>{"No coordinate system to set"}), Run());
+// Without a coordinate system (a failed creation, or an adapter that has none) the run says
+// why before the files, and no file counts as done.
+class SetCoordinateSystemWithoutOne : public ObjectCommandTest {
+  protected:
+    void Expect(int32_t createStatus, const std::string& why) {
+        op.Operation = opSetCoordSys;
+        op.Filter.ObjectType = 0;
+        w.AddFault({"CreateCoordSys", "", -1, TFaultKind::Status, createStatus});
+        ASSERT_TRUE(op.Check(ctx));
+        ctx.lines.clear();
+        op.Execute(ctx);
+        ASSERT_EQ(ctx.lines.size(), 3u);
+        EXPECT_EQ(ctx.lines[0], why);
+        EXPECT_EQ(ctx.lines[2], "No coordinate system to set");
+        EXPECT_EQ(op.FailedFiles(), 1);
+        EXPECT_TRUE(CallsStarting("SetCoordSystem").empty());
+    }
+};
+
+TEST_F(SetCoordinateSystemWithoutOne, CreationFails) {
+    Expect(1, "Error 1 (Failed) creating the coordinate system");
+}
+
+TEST_F(SetCoordinateSystemWithoutOne, AdapterHasNone) {
+    Expect(0, "The adapter in use (fakelib) has no coordinate systems");
 }
 
 TEST(OperationLocate, FindsByTypeAndExactPath) {
