@@ -195,6 +195,18 @@ void TGeneration::Index() {
             uint8_t& access = access_[AccessIndex(static_cast<int32_t>(type), e.number)];
             access = std::max(access, e.writable ? kWritable : kListed);
         }
+    // A property class can set any property that an object of some type may have written.
+    const int32_t propClass = TypeNumber(TObjectType::PropertyClass);
+    if (propClass < 0)
+        return;
+    for (size_t type = 0; type < lists_.size(); ++type)
+        for (const auto& e : lists_[type]) {
+            const auto id = PropOf(e.number);
+            if (e.writable && id && Property(*id).kind == TPropKind::Attribute) {
+                uint8_t& access = access_[AccessIndex(propClass, e.number)];
+                access |= kClassWritable;
+            }
+        }
 }
 
 size_t TGeneration::AccessIndex(int32_t type, int32_t prop) const {
@@ -231,11 +243,11 @@ std::span<const TPropListEntry> TGeneration::PropertyList(int32_t type) const {
 bool TGeneration::HasProperty(int32_t type, int32_t prop) const {
     if (type < 0 || type > typeMax_ || prop < 0 || prop > propMax_)
         return false;
-    return access_[AccessIndex(type, prop)] != kNotListed;
+    return (access_[AccessIndex(type, prop)] & (kListed | kWritable)) != 0;
 }
 
 bool TGeneration::IsWritable(int32_t type, int32_t prop) const {
     if (type < 0 || type > typeMax_ || prop < 0 || prop > propMax_)
         return false;
-    return access_[AccessIndex(type, prop)] == kWritable;
+    return (access_[AccessIndex(type, prop)] & (kWritable | kClassWritable)) != 0;
 }

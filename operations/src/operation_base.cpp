@@ -305,14 +305,24 @@ void TOperationBase::WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop,
 }
 
 void TOperationBase::WalkLibraryMembers(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
-    const bool members = (parseOlb_ && CallIsObjectType(rec.Obj, qotObjLib)) ||
-                         (parseOlt_ && CallIsObjectType(rec.Obj, qotObjLibTab));
-    if (!members)
+    const bool library = CallIsObjectType(rec.Obj, qotObjLib);
+    const bool members =
+        (parseOlb_ && library) || (parseOlt_ && CallIsObjectType(rec.Obj, qotObjLibTab));
+    // When the tabs walk their own objects, a library still walks the objects stored beside
+    // its tabs (the members of its object groups), which no tab reaches.
+    const bool besideTabs = !members && library && parseOlt_;
+    if (!members && !besideTabs)
         return;
+    const int32_t objData = besideTabs ? CallGetData(rec.Obj) : 0;
     for (int32_t k = 1;; ++k) {
         TComPtr<IQltObject> child;
         if (CallFindObjByPos(rec.Obj, k, child) != 0 || !child)
             break;
+        if (besideTabs) {
+            TComPtr<IQltObject> owner = CallGetOwner(child.Get());
+            if (!owner || CallGetData(owner.Get()) != objData)
+                continue;
+        }
         const std::string childName = CallGetName(child.Get());
         const int32_t childType = CallQueryType(child.Get());
         TContextTreeNodeBase* childNode =

@@ -306,14 +306,17 @@ TEST_F(TD2fTest, FindsObjectsByNameAndByPosition) {
     EXPECT_EQ(d2fobfo_FindObj(ctx_, form, "ORD", kItem, &found), D2FS_OBJECT_NOT_FOUND);
     EXPECT_EQ(d2fobfo_FindObj(ctx_, form, "ORDER_NO", kItem, &found), D2FS_OBJECT_NOT_FOUND);
 
-    // Positions run across the tabs in order: 2 alerts, 2 items, 2 visuals, 1 object group.
+    // Positions run across the tabs in order: 2 alerts, 2 items, 2 visuals, 1 object group; then
+    // over the group's members stored beside the tabs: a block, a canvas, a program unit and a
+    // window.
     const struct {
         int32_t position;
         d2fstatus status;
         const char* name;
-    } kLibrary[] = {{1, D2FS_SUCCESS, "ALERT_STOP"}, {3, D2FS_SUCCESS, "STD_BUTTON"},
-                    {7, D2FS_SUCCESS, "CALENDAR"},   {8, D2FS_INVALID_INDEX, ""},
-                    {0, D2FS_INVALID_INDEX, ""},     {-1, D2FS_INVALID_INDEX, ""}};
+    } kLibrary[] = {{1, D2FS_SUCCESS, "ALERT_STOP"},     {3, D2FS_SUCCESS, "STD_BUTTON"},
+                    {7, D2FS_SUCCESS, "CALENDAR"},       {8, D2FS_SUCCESS, "CALENDAR"},
+                    {10, D2FS_SUCCESS, "CALENDAR_SHOW"}, {12, D2FS_INVALID_INDEX, ""},
+                    {0, D2FS_INVALID_INDEX, ""},         {-1, D2FS_INVALID_INDEX, ""}};
     for (const auto& c : kLibrary) {
         SCOPED_TRACE(c.position);
         found = 0;
@@ -465,3 +468,30 @@ TEST_F(TD2fTest, PropertiesOutsideTheTypeListAndOfAnotherType) {
 }
 
 }  // namespace
+
+// A property class has the properties it sets, besides those of its type, and can be given
+// any property that an object of some type can have written.
+TEST_F(TD2fTest, PropertyClassesHaveThePropertiesTheySet) {
+    const d2fob library = LoadLibrary("stdlib.olb");
+    const d2fob pc = Find(Find(library, "STD_VISUALS", d2f10::kObjLibTab), "PC_READ_ONLY", 29);
+    constexpr d2fprop kBackColor = 17, kBevel = 19, kInsertAllowed = 104, kWidth = 263;
+    const struct {
+        d2fprop prop;
+        d2fstatus has;
+    } kHas[] = {{d2f10::kName, D2FS_YES},
+                {kBackColor, D2FS_YES},
+                {kInsertAllowed, D2FS_YES},
+                {d2f10::kPrompt, D2FS_NO},
+                {kWidth, D2FS_NO}};
+    for (const auto& c : kHas) {
+        SCOPED_TRACE(c.prop);
+        EXPECT_EQ(d2fobhp_HasProp(ctx_, pc, c.prop), c.has);
+    }
+    EXPECT_EQ(GetText(pc, kBackColor), "gray8");
+    d2fbool insert = true;
+    EXPECT_EQ(d2fobgb_GetBoolProp(ctx_, pc, kInsertAllowed, &insert), D2FS_SUCCESS);
+    EXPECT_FALSE(insert);
+    EXPECT_EQ(d2fobsn_SetNumProp(ctx_, pc, kWidth, 120), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobhp_HasProp(ctx_, pc, kWidth), D2FS_YES);
+    EXPECT_EQ(d2fobsn_SetNumProp(ctx_, pc, kBevel, 2), D2FS_SUCCESS);
+}

@@ -393,7 +393,9 @@ d2fstatus TD2fSession::Property(THandle object, d2fprop prop, TPropType wanted, 
     // A free-standing coordinate system has its five settings even in a generation that lists
     // no properties for the coordinate system type.
     const bool coordSetting = found && IsCoord(object) && IsCoordSetting(*found);
-    if (!found || (!navigation && !coordSetting && !generation_.HasProperty(type, prop)))
+    const bool classSetting = IsPropertyClass(type) && generation_.IsWritable(type, prop);
+    if (!found ||
+        (!navigation && !coordSetting && !classSetting && !generation_.HasProperty(type, prop)))
         return D2FS_NO_SUCH_PROPERTY;
     if (::Property(*found).type != wanted)
         return D2FS_TYPE_MISMATCH;
@@ -417,7 +419,16 @@ d2fstatus TD2fSession::HasProp(d2fob object, d2fprop prop) {
     d2fotyp type = 0;
     if (const d2fstatus s = QueryType(object, &type); s != D2FS_SUCCESS)
         return s;
-    return generation_.HasProperty(type, prop) && generation_.PropOf(prop) ? D2FS_YES : D2FS_NO;
+    const std::optional<TPropId> id = generation_.PropOf(prop);
+    if (!id)
+        return D2FS_NO;
+    if (generation_.HasProperty(type, prop))
+        return D2FS_YES;
+    // A property class has, besides the properties of its type, every property it sets.
+    return IsPropertyClass(type) && generation_.IsWritable(type, prop) &&
+                   model_.HasValue(object, *id)
+               ? D2FS_YES
+               : D2FS_NO;
 }
 
 d2fstatus TD2fSession::GetBool(d2fob object, d2fprop prop, d2fbool* value) {
@@ -752,20 +763,25 @@ d2fstatus TD2fSession::FindByPosition(d2fob container, bool wholeLibrary, int32_
         *object = found;
         return D2FS_SUCCESS;
     }
-    // The library's objects are those of its tabs, tab by tab; the members of object groups
-    // that follow the tabs are not counted.
+    // The library's objects are those of its tabs, tab by tab, and then the objects stored
+    // beside the tabs: the members of the library's object groups.
     int32_t left = position;
     for (int32_t t = 1;; ++t) {
-        THandle tab = 0;
-        if (model_.ObjectAt(container, t, &tab) != TStatus::Success || tab == 0)
+        THandle child = 0;
+        if (model_.ObjectAt(container, t, &child) != TStatus::Success || child == 0)
             break;
-        TObjectType tabType = TObjectType::Any;
-        model_.QueryType(tab, &tabType);
-        if (tabType != TObjectType::ObjectLibraryTab)
-            break;
+        TObjectType childType = TObjectType::Any;
+        model_.QueryType(child, &childType);
+        if (childType != TObjectType::ObjectLibraryTab) {
+            if (--left == 0) {
+                *object = child;
+                return D2FS_SUCCESS;
+            }
+            continue;
+        }
         for (int32_t i = 1;; ++i) {
             THandle found = 0;
-            if (model_.ObjectAt(tab, i, &found) != TStatus::Success || found == 0)
+            if (model_.ObjectAt(child, i, &found) != TStatus::Success || found == 0)
                 break;
             if (--left == 0) {
                 *object = found;

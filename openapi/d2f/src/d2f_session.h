@@ -71,6 +71,9 @@ class TD2fSession {
     // the wanted data type; a d2f status otherwise.
     d2fstatus Property(THandle object, d2fprop prop, TPropType wanted, TPropId* id);
     bool IsCoord(d2fob handle) const { return coords_.count(handle) > 0; }
+    bool IsPropertyClass(d2fotyp type) const {
+        return static_cast<int32_t>(type) == generation_.TypeNumber(TObjectType::PropertyClass);
+    }
     // True for the five settings of a coordinate system (system, real unit, default font
     // scaling, character cell width and height).
     static bool IsCoordSetting(TPropId id);

@@ -57,7 +57,9 @@ class TGeneration {
     std::span<const TPropListEntry> PropertyList(int32_t type) const;
     // True when the type number lists the property number.
     bool HasProperty(int32_t type, int32_t prop) const;
-    // True when the type number lists the property number as writable.
+    // True when the type number lists the property number as writable; for the property class
+    // type also for every property that another type lists as writable, since a property
+    // class can carry any of them.
     bool IsWritable(int32_t type, int32_t prop) const;
 
   private:
@@ -74,7 +76,8 @@ class TGeneration {
 
     // Whether each (type, property) pair is listed and writable, for answers in constant time:
     // the object walk asks this for every property of every object.
-    static constexpr uint8_t kNotListed = 0, kListed = 1, kWritable = 2;
+    // kClassWritable: not listed for the property class type, but a property class may set it.
+    static constexpr uint8_t kNotListed = 0, kListed = 1, kWritable = 2, kClassWritable = 4;
     size_t AccessIndex(int32_t type, int32_t prop) const;
     std::vector<uint8_t> access_;
 };
