@@ -15,7 +15,7 @@ std::string Quoted(const std::string& text) {
     return QuoteWith(text, '\'', "''");
 }
 
-bool HasLf(const TCachedValue* v) {
+bool HasLf(const TPropValue* v) {
     return v && v->Text.find('\n') != std::string::npos;
 }
 
@@ -91,6 +91,11 @@ class TModuleComparison::THeader {
 
 void TModuleComparison::CompareCaches(const TQltObjectCache& newCache,
                                       const TQltObjectCache& oldCache) {
+    // The roots hold the pools of their trees.
+    if (!newCache.Parent)
+        newPool_ = newCache.Pool.get();
+    if (!oldCache.Parent)
+        oldPool_ = oldCache.Pool.get();
     THeader header(*this, newCache);
     CompareValues(newCache, oldCache, header);
     CompareChildren(newCache, oldCache, header);
@@ -100,24 +105,36 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
                                       const TQltObjectCache& oldCache, THeader& header) {
     // Both value lists are ordered by property number: one merge visits every property that
     // either side holds.
-    auto a = newCache.Values.begin();
-    auto b = oldCache.Values.begin();
-    while (a != newCache.Values.end() || b != oldCache.Values.end()) {
-        const TCachedValue* va = nullptr;
-        const TCachedValue* vb = nullptr;
-        if (b == oldCache.Values.end() || (a != newCache.Values.end() && a->Prop < b->Prop)) {
-            va = &*a++;
-        } else if (a == newCache.Values.end() || b->Prop < a->Prop) {
-            vb = &*b++;
+    const bool samePool = newPool_ == oldPool_;
+    const TValuePool* newPool = newPool_;
+    const TValuePool* oldPool = oldPool_;
+    const size_t endA = newCache.ValueCount();
+    const size_t endB = oldCache.ValueCount();
+    size_t ia = 0;
+    size_t ib = 0;
+    while (ia < endA || ib < endB) {
+        const uint32_t* va = nullptr;
+        const uint32_t* vb = nullptr;
+        int32_t prop = 0;
+        if (ib == endB || (ia < endA && newCache.PropAt(ia) < oldCache.PropAt(ib))) {
+            prop = newCache.PropAt(ia);
+            va = &newCache.Ids[ia++];
+        } else if (ia == endA || oldCache.PropAt(ib) < newCache.PropAt(ia)) {
+            prop = oldCache.PropAt(ib);
+            vb = &oldCache.Ids[ib++];
         } else {
-            va = &*a++;
-            vb = &*b++;
+            prop = newCache.PropAt(ia);
+            va = &newCache.Ids[ia++];
+            vb = &oldCache.Ids[ib++];
         }
-        const int32_t prop = va ? va->Prop : vb->Prop;
-        // Property 0 is never compared.
-        if (prop == 0 || (va && vb && *va == *vb))
+        // Property 0 is never compared; in one pool, equal values have equal numbers.
+        if (prop == 0 || (va && vb && samePool && *va == *vb))
             continue;
-        const std::string msg = ValueMessage(prop, va, vb);
+        const TPropValue* a = va ? &(*newPool)[*va] : nullptr;
+        const TPropValue* b = vb ? &(*oldPool)[*vb] : nullptr;
+        if (a && b && *a == *b)
+            continue;
+        const std::string msg = ValueMessage(prop, a, b);
         if (msg.empty())
             continue;
         header.Report();
@@ -143,22 +160,22 @@ bool TModuleComparison::TextsEqual(const std::string& a, const std::string& b) c
     return x == y;
 }
 
-std::string TModuleComparison::ValueMessage(int32_t prop, const TCachedValue* a,
-                                            const TCachedValue* b) const {
+std::string TModuleComparison::ValueMessage(int32_t prop, const TPropValue* a,
+                                            const TPropValue* b) const {
     TQltOpenApi& api = QltOpenApi();
-    const TCachedValue::TKind kind = a ? a->Kind : b->Kind;
+    const TPropValue::TKind kind = a ? a->Kind : b->Kind;
     // A side of another kind than the first cannot come from the same property; show it as
     // absent rather than misread it.
     if (a && b && a->Kind != b->Kind)
         b = nullptr;
     switch (kind) {
-        case TCachedValue::kBoolean: {
-            auto text = [](const TCachedValue* v) {
+        case TPropValue::kBoolean: {
+            auto text = [](const TPropValue* v) {
                 return v ? std::string(v->Num ? "True" : "False") : std::string(kAbsent);
             };
             return text(a) + " <> " + text(b);
         }
-        case TCachedValue::kNumeric: {
+        case TPropValue::kNumeric: {
             if (a && b) {
                 const std::string nameA = api.GetFPValueName(prop, a->Num);
                 if (!nameA.empty())
@@ -166,7 +183,7 @@ std::string TModuleComparison::ValueMessage(int32_t prop, const TCachedValue* a,
                            api.GetFPValueName(prop, b->Num) + " (" + std::to_string(b->Num) + ")";
                 return std::to_string(a->Num) + " <> " + std::to_string(b->Num);
             }
-            auto text = [&](const TCachedValue* v) {
+            auto text = [&](const TPropValue* v) {
                 if (!v)
                     return std::string(kAbsent);
                 const std::string name = api.GetFPValueName(prop, v->Num);
@@ -175,10 +192,10 @@ std::string TModuleComparison::ValueMessage(int32_t prop, const TCachedValue* a,
             };
             return text(a) + " <> " + text(b);
         }
-        case TCachedValue::kText: {
+        case TPropValue::kText: {
             if (a && b && TextsEqual(a->Text, b->Text))
                 return {};
-            auto text = [](const TCachedValue* v) {
+            auto text = [](const TPropValue* v) {
                 return v ? Quoted(v->Text) : std::string(kAbsent);
             };
             if (!HasLf(a) && !HasLf(b))
@@ -235,10 +252,13 @@ void TModuleComparison::CompareChildren(const TQltObjectCache& newCache,
 TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
                             const std::string& oldFile, const std::string& optionsFile,
                             TCompareFlags flags) {
+    // One pool for both trees: equal values then have equal numbers.
+    const auto pool = std::make_shared<TValuePool>();
     auto read = [&](const std::string& file) {
         auto op = std::make_unique<TOperationParse>();
         op->Source = std::make_unique<TSingleFileSource>(file);
         op->OptionsFileName = optionsFile;
+        op->Pool = pool;
         op->Execute(ctx);
         return op;
     };

@@ -22,24 +22,57 @@ TQltObjectCache* TQltObjectsCache::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-const TCachedValue* TQltObjectCache::Value(int32_t prop) const {
-    const auto it = std::lower_bound(Values.begin(), Values.end(), prop,
-                                     [](const TCachedValue& v, int32_t p) { return v.Prop < p; });
-    return it != Values.end() && it->Prop == prop ? &*it : nullptr;
+uint32_t TValuePool::Add(const TPropValue& value) {
+    const auto next = static_cast<uint32_t>(values_.size());
+    if (value.Kind == TPropValue::kText) {
+        if (const auto it = texts_.find(value.Text); it != texts_.end())
+            return it->second;
+        values_.push_back(value);
+        texts_.emplace(values_.back().Text, next);
+        return next;
+    }
+    const int64_t key = (int64_t{value.Kind} << 32) | static_cast<uint32_t>(value.Num);
+    const auto [it, added] = numbers_.emplace(key, next);
+    if (added)
+        values_.push_back(value);
+    return it->second;
 }
 
-void TQltObjectCache::SetValue(TCachedValue value) {
-    // The walk reports properties in increasing order, so this appends.
-    if (Values.empty() || Values.back().Prop < value.Prop) {
-        Values.push_back(std::move(value));
+const TPropLayout* TValuePool::Layout(const TPropLayout& props) {
+    return &*layouts_.insert(props).first;
+}
+
+const uint32_t* TQltObjectCache::Value(int32_t prop) const {
+    if (!Props)
+        return nullptr;
+    const auto it = std::lower_bound(Props->begin(), Props->end(), prop);
+    return it != Props->end() && *it == prop ? &Ids[it - Props->begin()] : nullptr;
+}
+
+void TQltObjectCache::SetValues(TValuePool& pool, const TPropLayout& props,
+                                const std::vector<uint32_t>& ids) {
+    if (Ids.empty()) {
+        Props = pool.Layout(props);
+        Ids = ids;
         return;
     }
-    const auto it = std::lower_bound(Values.begin(), Values.end(), value.Prop,
-                                     [](const TCachedValue& v, int32_t p) { return v.Prop < p; });
-    if (it != Values.end() && it->Prop == value.Prop)
-        *it = std::move(value);
-    else
-        Values.insert(it, std::move(value));
+    TPropLayout mergedProps;
+    std::vector<uint32_t> mergedIds;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < Ids.size() || j < ids.size()) {
+        if (j == ids.size() || (i < Ids.size() && (*Props)[i] < props[j])) {
+            mergedProps.push_back((*Props)[i]);
+            mergedIds.push_back(Ids[i++]);
+        } else {
+            if (i < Ids.size() && (*Props)[i] == props[j])
+                ++i;
+            mergedProps.push_back(props[j]);
+            mergedIds.push_back(ids[j++]);
+        }
+    }
+    Props = pool.Layout(mergedProps);
+    Ids = std::move(mergedIds);
 }
 
 const TQltObjectsCache* TQltObjectCache::FindGroup(int32_t type) const {
@@ -73,9 +106,14 @@ void TOperationParse::BeforeExecute(TContextBase& ctx) {
         // A document of another adapter loads nothing: everything is compared.
         Options->LoadFrom(storage);
     }
+    if (!Pool)
+        Pool = std::make_shared<TValuePool>();
     Root = std::make_unique<TQltObjectCache>();
+    Root->Pool = Pool;
     Current = Root.get();
     owners_.clear();
+    pendingProps_.clear();
+    pendingIds_.clear();
 }
 
 void TOperationParse::AfterExecute(TContextBase& ctx) {
@@ -96,8 +134,11 @@ void TOperationParse::ProcessFile(TContextBase& ctx, int index) {
         } closer{module};
         Current = Root.get();
         owners_.clear();
+        pendingProps_.clear();
+        pendingIds_.clear();
         childAnnounced_ = false;
         ParseObject(ctx, module.Get(), 0, "", nullptr);
+        SealCurrent();
         if (ctx.Cancelled()) {
             ctx.Log("Operation Cancelled");
             SetFileStatus(index, "Cancelled");
@@ -118,8 +159,10 @@ void TOperationParse::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t pr
         // A member of an object library, walked without ChildObject: it gets a cache of its
         // own under the library's, so members do not overwrite each other's values.
         TQltObjectCache* owner = Current;
+        SealCurrent();
         Current = &owner->AddChild(CallQueryType(obj), CallGetName(obj));
         TOperationFile::ParseObject(ctx, obj, propNo, path, node);
+        SealCurrent();
         Current = owner;
         return;
     }
@@ -142,22 +185,36 @@ bool TOperationParse::WantProps(TContextBase& ctx, TObj& rec) {
     return !Options || Options->AllTypes || Options->IsTypeSelected(rec.ObjType);
 }
 
+void TOperationParse::StoreValue(const TObj& rec, int32_t propNo, const TPropValue& value) {
+    if (!PropertyWanted(rec, propNo))
+        return;
+    if (!pendingProps_.empty() && pendingProps_.back() >= propNo)
+        SealCurrent();
+    pendingProps_.push_back(propNo);
+    pendingIds_.push_back(Pool->Add(value));
+}
+
+void TOperationParse::SealCurrent() {
+    if (pendingIds_.empty())
+        return;
+    Current->SetValues(*Pool, pendingProps_, pendingIds_);
+    pendingProps_.clear();
+    pendingIds_.clear();
+}
+
 void TOperationParse::BoolProp(TContextBase&, TObj& rec, int32_t propNo, bool value,
                                TContextTreeNodeBase*) {
-    if (PropertyWanted(rec, propNo))
-        Current->SetValue({propNo, TCachedValue::kBoolean, value ? 1 : 0, {}});
+    StoreValue(rec, propNo, {TPropValue::kBoolean, value ? 1 : 0, {}});
 }
 
 void TOperationParse::NumProp(TContextBase&, TObj& rec, int32_t propNo, int32_t value,
                               TContextTreeNodeBase*) {
-    if (PropertyWanted(rec, propNo))
-        Current->SetValue({propNo, TCachedValue::kNumeric, value, {}});
+    StoreValue(rec, propNo, {TPropValue::kNumeric, value, {}});
 }
 
 void TOperationParse::TextProp(TContextBase&, TObj& rec, int32_t propNo, const std::string& value,
                                TContextTreeNodeBase*) {
-    if (PropertyWanted(rec, propNo))
-        Current->SetValue({propNo, TCachedValue::kText, 0, value});
+    StoreValue(rec, propNo, {TPropValue::kText, 0, value});
 }
 
 void TOperationParse::BeginObjProp(TContextBase&, TObj&, int32_t, TContextTreeNodeBase*) {
@@ -166,6 +223,7 @@ void TOperationParse::BeginObjProp(TContextBase&, TObj&, int32_t, TContextTreeNo
 
 void TOperationParse::ChildObject(TContextBase&, TObj&, int32_t, IQltObject* child,
                                   TContextTreeNodeBase*) {
+    SealCurrent();
     TQltObjectCache* owner = owners_.empty() ? Current : owners_.back();
     Current = &owner->AddChild(CallQueryType(child), CallGetName(child));
     childAnnounced_ = true;
@@ -174,6 +232,7 @@ void TOperationParse::ChildObject(TContextBase&, TObj&, int32_t, IQltObject* chi
 void TOperationParse::EndObjProp(TContextBase&, TObj&, int32_t, TContextTreeNodeBase*) {
     if (owners_.empty())
         return;
+    SealCurrent();
     Current = owners_.back();
     owners_.pop_back();
 }

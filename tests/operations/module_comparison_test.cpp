@@ -71,9 +71,11 @@ TEST_F(CompareOptionsTest, MissingKeysSelectEverythingAndAnotherLibraryLoadsNoth
     EXPECT_EQ(other.Selection, nullptr);
 }
 
-// A cache tree built by hand: `children` are (type, name) pairs under the root.
-std::unique_ptr<TQltObjectCache> Tree(std::vector<std::pair<int32_t, std::string>> children) {
+// A cache tree built by hand on `pool`: `children` are (type, name) pairs under the root.
+std::unique_ptr<TQltObjectCache> Tree(const std::shared_ptr<TValuePool>& pool,
+                                      std::vector<std::pair<int32_t, std::string>> children) {
     auto root = std::make_unique<TQltObjectCache>();
+    root->Pool = pool;
     root->ObjType = fkFormModule;
     root->Name = "M";
     for (auto& [type, name] : children)
@@ -83,11 +85,13 @@ std::unique_ptr<TQltObjectCache> Tree(std::vector<std::pair<int32_t, std::string
 
 TEST(CompareCachesTest, DuplicateNamesAreComparedWithTheFirstOldChildOfThatName) {
     TScopedFakeClient client;
-    auto newer = Tree({{fkBlock, "A"}, {fkBlock, "A"}});
-    auto older = Tree({{fkBlock, "A"}, {fkBlock, "A"}});
-    newer->Groups[0].Items[1]->SetValue({fpWidth, TCachedValue::kNumeric, 5, {}});
-    older->Groups[0].Items[0]->SetValue({fpWidth, TCachedValue::kNumeric, 5, {}});
-    older->Groups[0].Items[1]->SetValue({fpWidth, TCachedValue::kNumeric, 7, {}});
+    auto pool = std::make_shared<TValuePool>();
+    auto newer = Tree(pool, {{fkBlock, "A"}, {fkBlock, "A"}});
+    auto older = Tree(pool, {{fkBlock, "A"}, {fkBlock, "A"}});
+    const uint32_t five = pool->Add({TPropValue::kNumeric, 5, {}});
+    newer->Groups[0].Items[1]->SetValue(*pool, fpWidth, five);
+    older->Groups[0].Items[0]->SetValue(*pool, fpWidth, five);
+    older->Groups[0].Items[1]->SetValue(*pool, fpWidth, pool->Add({TPropValue::kNumeric, 7, {}}));
 
     TRecordingContext ctx;
     TModuleComparison comparison(ctx, {});
@@ -101,13 +105,16 @@ TEST(CompareCachesTest, DuplicateNamesAreComparedWithTheFirstOldChildOfThatName)
     EXPECT_TRUE(comparison.FilesDiffer);
 }
 
-TEST(CompareCachesTest, PropertyZeroAndEqualValuesAreNoDifference) {
+TEST(CompareCachesTest, PropertyZeroAndEqualValuesOfSeparatePoolsAreNoDifference) {
     TScopedFakeClient client;
-    auto newer = Tree({});
-    auto older = Tree({});
-    newer->SetValue({0, TCachedValue::kText, 0, "x"});
-    newer->SetValue({fpPrompt, TCachedValue::kText, 0, "Same"});
-    older->SetValue({fpPrompt, TCachedValue::kText, 0, "Same"});
+    auto newPool = std::make_shared<TValuePool>();
+    auto oldPool = std::make_shared<TValuePool>();
+    auto newer = Tree(newPool, {});
+    auto older = Tree(oldPool, {});
+    newPool->Add({TPropValue::kText, 0, "padding"});
+    newer->SetValue(*newPool, 0, newPool->Add({TPropValue::kText, 0, "x"}));
+    newer->SetValue(*newPool, fpPrompt, newPool->Add({TPropValue::kText, 0, "Same"}));
+    older->SetValue(*oldPool, fpPrompt, oldPool->Add({TPropValue::kText, 0, "Same"}));
     TRecordingContext ctx;
     TModuleComparison comparison(ctx, {});
     comparison.CompareCaches(*newer, *older);

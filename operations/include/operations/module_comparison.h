@@ -23,6 +23,8 @@ class TModuleComparison {
   public:
     TModuleComparison(TContextBase& ctx, TCompareFlags flags) : ctx_(ctx), flags_(flags) {}
 
+    // Compares two trees from their roots (which hold the trees' value pools), or two objects
+    // of trees whose roots were compared before.
     void CompareCaches(const TQltObjectCache& newCache, const TQltObjectCache& oldCache);
 
     // Set by the first difference.
@@ -33,13 +35,15 @@ class TModuleComparison {
     void CompareValues(const TQltObjectCache& newCache, const TQltObjectCache& oldCache,
                        THeader& header);
     // The message for a differing value, or empty when the values count as equal.
-    std::string ValueMessage(int32_t prop, const TCachedValue* a, const TCachedValue* b) const;
+    std::string ValueMessage(int32_t prop, const TPropValue* a, const TPropValue* b) const;
     bool TextsEqual(const std::string& a, const std::string& b) const;
     void CompareChildren(const TQltObjectCache& newCache, const TQltObjectCache& oldCache,
                          THeader& header);
 
     TContextBase& ctx_;
     TCompareFlags flags_;
+    const TValuePool* newPool_ = nullptr;
+    const TValuePool* oldPool_ = nullptr;
 };
 
 struct TCompareResult {

@@ -4,24 +4,48 @@
 // the values of its wanted properties and its children grouped by object type.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "operations/compare_options.h"
 #include "operations/operation_base.h"
 
-// One property value of a cached object.
-struct TCachedValue {
+// A property value: a Boolean (Num 0 or 1), a number or a text.
+struct TPropValue {
     enum TKind : uint8_t { kBoolean, kNumeric, kText };
-    int32_t Prop = 0;
     TKind Kind = kNumeric;
-    int32_t Num = 0;  // the Boolean as 0 or 1, or the number
+    int32_t Num = 0;
     std::string Text;
 
-    bool operator==(const TCachedValue& other) const {
+    bool operator==(const TPropValue& other) const {
         return Kind == other.Kind && Num == other.Num && Text == other.Text;
     }
+};
+
+// The properties that an object reported, in increasing order; objects of one type mostly
+// report the same ones and share one layout.
+using TPropLayout = std::vector<int32_t>;
+
+// The distinct values and property layouts of one or more cache trees, each stored once: a
+// module repeats the same few values (fonts, empty texts, defaults) in most of its objects.
+class TValuePool {
+  public:
+    // The number of `value`, added when it is new.
+    uint32_t Add(const TPropValue& value);
+    const TPropValue& operator[](uint32_t id) const { return values_[id]; }
+    // The stored layout equal to `props`, added when new.
+    const TPropLayout* Layout(const TPropLayout& props);
+
+  private:
+    std::deque<TPropValue> values_;
+    std::unordered_map<int64_t, uint32_t> numbers_;
+    std::unordered_map<std::string_view, uint32_t> texts_;
+    std::set<TPropLayout> layouts_;
 };
 
 class TQltObjectCache;
@@ -38,14 +62,19 @@ class TQltObjectsCache {
     std::vector<std::unique_ptr<TQltObjectCache>> Items;
 };
 
-// One object: type, name, the values of the properties it reported (ordered by property
-// number; a property it did not report is absent) and its children.
+// One object: type, name, the values of the properties it reported (a property it did not
+// report is absent) and its children.
 class TQltObjectCache {
   public:
-    // The value of `prop`, or null when absent.
-    const TCachedValue* Value(int32_t prop) const;
-    // Stores the value of its property, replacing one stored before.
-    void SetValue(TCachedValue value);
+    size_t ValueCount() const { return Ids.size(); }
+    // The property of value `index`; values are ordered by property number.
+    int32_t PropAt(size_t index) const { return (*Props)[index]; }
+    // The pool number of the value of `prop`, or null when absent.
+    const uint32_t* Value(int32_t prop) const;
+    // Stores the values (pool numbers `ids`) of the properties `props`, given in increasing
+    // order, replacing values stored before for them.
+    void SetValues(TValuePool& pool, const TPropLayout& props, const std::vector<uint32_t>& ids);
+    void SetValue(TValuePool& pool, int32_t prop, uint32_t id) { SetValues(pool, {prop}, {id}); }
     // The group of `type`, or null.
     const TQltObjectsCache* FindGroup(int32_t type) const;
     // The group of `type`, appended empty when there is none.
@@ -56,8 +85,13 @@ class TQltObjectCache {
     int32_t ObjType = 0;
     std::string Name;
     TQltObjectCache* Parent = nullptr;
-    std::vector<TCachedValue> Values;
+    // The properties of the values (shared, from the pool; null without values) and their
+    // values' pool numbers.
+    const TPropLayout* Props = nullptr;
+    std::vector<uint32_t> Ids;
     std::vector<TQltObjectsCache> Groups;
+    // The values of the tree; set on the root.
+    std::shared_ptr<TValuePool> Pool;
 };
 
 // Reads each module of its source into `Root` (the tree of the last file read).
@@ -90,10 +124,20 @@ class TOperationParse : public TOperationFile {
 
     std::string OptionsFileName;
     std::unique_ptr<TCompareOptions> Options;
+    // Where the values go; a new pool when none is given. Trees that share a pool have equal
+    // numbers for equal values.
+    std::shared_ptr<TValuePool> Pool;
     std::unique_ptr<TQltObjectCache> Root;
     TQltObjectCache* Current = nullptr;
 
   private:
+    void StoreValue(const TObj& rec, int32_t propNo, const TPropValue& value);
+    // Moves the values gathered for Current into it, at their exact size.
+    void SealCurrent();
+
+    // The values of Current, gathered while its properties are walked.
+    TPropLayout pendingProps_;
+    std::vector<uint32_t> pendingIds_;
     // The caches whose child lists are being walked, innermost last.
     std::vector<TQltObjectCache*> owners_;
     // Set by ChildObject for the walk of that child; a walk without it is a library member's.
