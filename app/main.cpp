@@ -1,5 +1,7 @@
 // The qlt executable: start-up, the choice between command-line and window mode, shutdown.
 
+#include <strings.h>
+
 #include <clocale>
 #include <exception>
 #include <iostream>
@@ -13,8 +15,14 @@
 
 namespace {
 
+// Options begin with "-" or "/"; a batch document (.qlb) first runs that batch.
 bool IsCommandLineMode(int argc, char** argv) {
-    return argc > 1 && (argv[1][0] == '-' || argv[1][0] == '/');
+    if (argc < 2)
+        return false;
+    const std::string first = argv[1];
+    const bool batch =
+        first.size() > 4 && strcasecmp(first.c_str() + first.size() - 4, ".qlb") == 0;
+    return first[0] == '-' || first[0] == '/' || batch;
 }
 
 int RunWindow() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "document_modes.h"
 #include "operations/file_source.h"
 #include "operations/operation_find_replace.h"
 #include "text_modes.h"
@@ -47,6 +48,9 @@ class TCliRun {
     // arguments are read (when there was no parameter error and no usage request) instead of
     // the find-and-replace operation. It answers the exit code. It may take `source`.
     int (*mode)(TCliRun&) = nullptr;
+    // A mode that reads the file arguments itself (as they stand, a file named twice twice)
+    // sets this from a Document-stage option; every file argument then goes to it.
+    void (*takeFile)(TCliRun&, const std::string& arg) = nullptr;
 
     std::unique_ptr<TOperationFindReplace> op;
     // The files of the arguments (a project, or the module arguments in order); they replace
@@ -60,6 +64,8 @@ class TCliRun {
     std::vector<int32_t> propTypes;
     // Browse, extraction and the display-texts script.
     TDataModeSettings data;
+    // The comparison, the batch run and the project writing.
+    TDocumentModeSettings documents;
     // The document that -save writes.
     std::string saveTo;
 

@@ -163,6 +163,10 @@ bool IsDocumentArgument(const std::string& arg) {
 }
 
 void OnFileArgument(TCliRun& run, const std::string& arg) {
+    if (run.takeFile) {
+        run.takeFile(run, FileOfArgument(arg));
+        return;
+    }
     const std::string path = FileOfArgument(arg);
     const std::string ext = ExtensionOf(path);
     const bool isModule = ext == ".FMB" || (!path.empty() && QltOpenApi().IsValidFilename(path));
@@ -188,10 +192,12 @@ void OnFileArgument(TCliRun& run, const std::string& arg) {
         }
         TNvIniStorage storage(path);
         op.Selection->LoadFrom(storage);
+    } else if (ext == ".QLB") {
+        OnBatchFile(run, path);
     } else if (isModule) {
         run.AddModule(path);
     }
-    // .qlb and any other existing file: no effect.
+    // Any other existing file: no effect.
 }
 
 void FinishFindReplace(TCliRun& run) {

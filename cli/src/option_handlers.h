@@ -36,6 +36,17 @@ void OnJson(TCliRun& run, const TOptionUse& use);
 void OnOutput(TCliRun& run, const TOptionUse& use);
 // After the arguments are read: reports the options of these modes used without their mode.
 void FinishDataMode(TCliRun& run);
+// Module comparison, batch runs and project writing.
+void OnCompare(TCliRun& run, const TOptionUse& use);
+void OnCompareIgnoreCase(TCliRun& run, const TOptionUse& use);
+void OnCompareIgnoreWhitespace(TCliRun& run, const TOptionUse& use);
+void OnCompareIgnoreBlankLines(TCliRun& run, const TOptionUse& use);
+void OnYes(TCliRun& run, const TOptionUse& use);
+void OnMakeProject(TCliRun& run, const TOptionUse& use);
+void OnMatching(TCliRun& run, const TOptionUse& use);
+void OnNotMatching(TCliRun& run, const TOptionUse& use);
+// An existing .qlb argument: the batch to run.
+void OnBatchFile(TCliRun& run, const std::string& path);
 
 // A file argument that is not an option: a document, a project, an element selection or a
 // module.

@@ -251,7 +251,7 @@ void TModuleComparison::CompareChildren(const TQltObjectCache& newCache,
 
 TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
                             const std::string& oldFile, const std::string& optionsFile,
-                            TCompareFlags flags) {
+                            TCompareFlags flags, bool skipUnreadable) {
     // One pool for both trees: equal values then have equal numbers.
     const auto pool = std::make_shared<TValuePool>();
     auto read = [&](const std::string& file) {
@@ -264,6 +264,12 @@ TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
     };
     const auto newOp = read(newFile);
     const auto oldOp = read(oldFile);
+    TCompareResult result;
+    result.FailedFiles = newOp->FailedFiles() + oldOp->FailedFiles();
+    if (skipUnreadable && result.FailedFiles > 0) {
+        ctx.Log("Files not compared: a file could not be read");
+        return result;
+    }
 
     ctx.Log("Comparing Files:");
     ctx.Log("New File: " + newFile);
@@ -276,8 +282,6 @@ TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
     comparison.CompareCaches(*newOp->Root, *oldOp->Root);
     ctx.Log(comparison.FilesDiffer ? "Files are different" : "No differences detected");
 
-    TCompareResult result;
     result.FilesDiffer = comparison.FilesDiffer;
-    result.FailedFiles = newOp->FailedFiles() + oldOp->FailedFiles();
     return result;
 }

@@ -52,6 +52,9 @@ inline TQltRun RunQlt(const std::vector<std::string>& args, const std::filesyste
         setenv("QUILLET_HOME", home.c_str(), 1);
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // No terminal: a run never waits for an answer.
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv{const_cast<char*>(QLT_EXE)};

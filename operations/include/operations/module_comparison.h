@@ -54,7 +54,8 @@ struct TCompareResult {
 
 // Reads the new and the old module (restricted by the compare options document
 // `optionsFile` when it names one of the adapter in use), logs the introductory lines, every
-// difference and "Files are different" or "No differences detected".
+// difference and "Files are different" or "No differences detected". A module that cannot be
+// read is compared as an empty one, unless `skipUnreadable`: then nothing is compared.
 TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
                             const std::string& oldFile, const std::string& optionsFile,
-                            TCompareFlags flags);
+                            TCompareFlags flags, bool skipUnreadable = false);
