@@ -171,13 +171,22 @@ void TOperationParse::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t pr
 }
 
 bool TOperationParse::PropertyWanted(const TObj& rec, int32_t propNo) const {
+    return PropertyWanted(rec.ObjType, propNo);
+}
+
+bool TOperationParse::PropertyWanted(int32_t objType, int32_t propNo) const {
     if (!Options)
         return true;
-    if (!Options->AllTypes && !Options->IsTypeSelected(rec.ObjType))
+    if (!Options->AllTypes && !Options->IsTypeSelected(objType))
         return false;
     if (Options->AllProperties || !Options->Selection)
         return true;
-    return Options->Selection->IsSelectedFor(rec.ObjType, propNo);
+    return Options->Selection->IsSelectedFor(objType, propNo);
+}
+
+bool TOperationParse::WantsProp(int32_t objType, int32_t propNo, int32_t propType) {
+    (void)propType;
+    return PropertyWanted(objType, propNo);
 }
 
 bool TOperationParse::WantProps(TContextBase& ctx, TObj& rec) {

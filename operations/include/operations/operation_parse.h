@@ -116,11 +116,14 @@ class TOperationParse : public TOperationFile {
                     TContextTreeNodeBase* node) override;
     // False when the options leave out every property of the object's type.
     bool WantProps(TContextBase& ctx, TObj& rec) override;
+    // The walk reads only the properties whose values are stored.
+    bool WantsProp(int32_t objType, int32_t propNo, int32_t propType) override;
 
     // Whether the value of `propNo` of the object is stored: always without options;
     // otherwise when its type takes part and the property is selected for it or for all types
     // (or the options select every property).
     bool PropertyWanted(const TObj& rec, int32_t propNo) const;
+    bool PropertyWanted(int32_t objType, int32_t propNo) const;
 
     std::string OptionsFileName;
     std::unique_ptr<TCompareOptions> Options;
