@@ -169,27 +169,52 @@ int Shell(const std::string& command, const fs::path& dir) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(DocumentModesTest, CompareServesAsGitDifftool) {
-    const fs::path repo = work.Path() / "repo";
-    fs::create_directory(repo);
-    fs::copy_file(work.File("products.fmb"), repo / "products.fmb");
-    ASSERT_EQ(0, Shell("git init -q && git config user.email t@example.org && git config "
-                       "user.name t && git add products.fmb && git commit -qm one",
+// A git repository in the work folder with products.fmb committed and then changed.
+class GitTest : public DocumentModesTest {
+  protected:
+    void SetUp() override {
+        DocumentModesTest::SetUp();
+        fs::create_directory(repo);
+        fs::copy_file(work.File("products.fmb"), repo / "products.fmb");
+        ASSERT_EQ(0, Shell("git init -q && git config user.email t@example.org && git config "
+                           "user.name t && git add products.fmb && git commit -qm one",
+                           repo));
+        fs::copy_file(work.File("products_values.fmb"), repo / "products.fmb",
+                      fs::copy_options::overwrite_existing);
+    }
+    // Runs a git command with qlt's registry; answers its exit code and standard output.
+    std::pair<int, std::string> Git(const std::string& args) {
+        const std::string out = (repo / "out.txt").string();
+        const std::string command = "cd '" + repo.string() + "' && QUILLET_HOME='" +
+                                    home.Path().string() + "' git " + args + " > '" + out +
+                                    "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(out)};
+    }
+
+    fs::path repo = work.Path() / "repo";
+};
+
+TEST_F(GitTest, CompareServesAsDifftool) {
+    ASSERT_EQ(0, Shell(std::string("git config difftool.qlt.cmd '") + QLT_EXE +
+                           " -compare \"$LOCAL\" \"$REMOTE\"'",
                        repo));
-    fs::copy_file(work.File("products_values.fmb"), repo / "products.fmb",
-                  fs::copy_options::overwrite_existing);
-    const std::string setup = std::string("git config difftool.qlt.cmd '") + QLT_EXE +
-                              " -compare \"$LOCAL\" \"$REMOTE\"'";
-    ASSERT_EQ(0, Shell(setup, repo));
-    const std::string out = (repo / "out.txt").string();
-    const std::string command = "QUILLET_HOME='" + home.Path().string() +
-                                "' git difftool -y -t qlt --trust-exit-code products.fmb > '" +
-                                out + "'";
-    const int status = std::system(("cd '" + repo.string() + "' && " + command).c_str());
-    EXPECT_NE(0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    const std::string text = ReadFileText(out);
+    const auto [code, text] = Git("difftool -y -t qlt --trust-exit-code products.fmb");
+    // git ends with an error of its own when the tool answers "different".
+    EXPECT_NE(0, code);
     EXPECT_NE(std::string::npos, text.find("property Prompt: 'Unit price' <> 'Price'")) << text;
     EXPECT_NE(std::string::npos, text.find("Files are different")) << text;
+}
+
+TEST_F(GitTest, BrowseServesAsTextConversion) {
+    WriteFileText((repo / ".gitattributes").string(), "*.fmb diff=forms\n");
+    ASSERT_EQ(0,
+              Shell(std::string("git config diff.forms.textconv '") + QLT_EXE + " -browse'", repo));
+    const auto [code, text] = Git("diff products.fmb");
+    EXPECT_EQ(0, code);
+    EXPECT_NE(std::string::npos, text.find("\n-      Prompt (Text): Price\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\n+      Prompt (Text): Unit price\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("<Item")) << text;
 }
 
 }  // namespace
