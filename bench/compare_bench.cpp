@@ -1,0 +1,149 @@
+// Times the module comparison of two generated forms of about 10 MB each (the second with a
+// few values changed) through the real qltf10 adapter, against loading and closing both, and
+// the comparison of the two read trees alone. Prints each time, its ratio to the loads, and
+// the growth of the process's peak memory against the size of the two modules.
+//
+// Usage: compare_bench [megabytes] [runs]
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "client/qlt_open_api.h"
+#include "form_generator.h"
+#include "operations/module_comparison.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
+
+// The shortest of `runs` timings of `step`, in milliseconds.
+double BestOf(int runs, const std::function<void()>& step) {
+    double best = -1;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = TClock::now();
+        step();
+        const double ms = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+class TCountingContext : public TContextBase {
+  public:
+    void Log(const std::string&, const std::string&) override { ++Lines; }
+    long Lines = 0;
+};
+
+// Every occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::unique_ptr<TOperationParse> Read(const std::string& file,
+                                      const std::shared_ptr<TValuePool>& pool) {
+    auto op = std::make_unique<TOperationParse>();
+    op->Source = std::make_unique<TSingleFileSource>(file);
+    op->Pool = pool;
+    TCountingContext ctx;
+    op->Execute(ctx);
+    return op;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (megabytes == 0 || runs <= 0) {
+        std::fprintf(stderr, "usage: compare_bench [megabytes] [runs]\n");
+        return 2;
+    }
+    std::string dirTemplate = (fs::temp_directory_path() / "qlt-compare-bench-XXXXXX").string();
+    if (!::mkdtemp(dirTemplate.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = dirTemplate;
+    fs::create_directory(dir / "home");
+    ::setenv("QUILLET_HOME", (dir / "home").c_str(), 1);
+
+    const std::string oldFile = (dir / "old.fmb").string();
+    const std::string newFile = (dir / "new.fmb").string();
+    const std::string text =
+        GenerateForm(ReadText((fs::path(QLT_SAMPLES) / "orders.fmb").string()), megabytes << 20);
+    std::ofstream(oldFile, std::ios::binary) << text;
+    std::ofstream(newFile, std::ios::binary)
+        << Replaced(Replaced(text, "Prompt=\"Order no\"", "Prompt=\"Order number\""),
+                    "Width=\"120\"", "Width=\"121\"");
+
+    const std::string command = "'" QLT_QLTREGSVR "' '" QLT_QLTF10 "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    SetSelectedAdapter(kQltf10ClassId);
+    CreateQltOpenApi();
+    int exitCode = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !QltOpenApi().HasAdapter()) {
+        std::fprintf(stderr, "the qltf10 adapter cannot be registered or created\n");
+        exitCode = 1;
+    } else {
+        const long startKb = PeakKilobytes();
+        const double loadMs = BestOf(runs, [&] {
+            for (const auto& file : {oldFile, newFile}) {
+                TComPtr<IQltFileObject> obj;
+                if (QltOpenApi().LoadFile(file, obj) == 0 && obj)
+                    obj->Close();
+            }
+        });
+        TCountingContext ctx;
+        TCompareResult result;
+        const double compareMs =
+            BestOf(runs, [&] { result = CompareFiles(ctx, newFile, oldFile, "", {}); });
+        const long peakKb = PeakKilobytes();
+
+        const auto pool = std::make_shared<TValuePool>();
+        const auto newTree = Read(newFile, pool);
+        const auto oldTree = Read(oldFile, pool);
+        TCountingContext quiet;
+        const double treesMs = BestOf(runs, [&] {
+            TModuleComparison comparison(quiet, {});
+            comparison.CompareCaches(*newTree->Root, *oldTree->Root);
+        });
+
+        const double modulesMb = 2.0 * static_cast<double>(text.size()) / (1 << 20);
+        std::printf("modules: 2 x %.1f MB, %s, best of %d runs\n", modulesMb / 2,
+                    result.FilesDiffer ? "different" : "the same", runs);
+        std::printf("load + close both (reference): %8.1f ms\n", loadMs);
+        std::printf("compare (read both, compare):  %8.1f ms  ratio %.2f\n", compareMs,
+                    compareMs / loadMs);
+        std::printf("compare the read trees only:   %8.1f ms  ratio %.2f\n", treesMs,
+                    treesMs / loadMs);
+        std::printf("peak memory growth: %.1f MB = %.2f x the two modules\n",
+                    static_cast<double>(peakKb - startKb) / 1024,
+                    static_cast<double>(peakKb - startKb) / 1024 / modulesMb);
+        DestroyQltOpenApi();
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return exitCode;
+}
