@@ -6,7 +6,6 @@
 
 #include "client/qlt_open_api.h"
 #include "core/document_header.h"
-#include "core/text_utils.h"
 #include "core/trace.h"
 #include "operations/operation_find_replace.h"
 #include "operations/text_functions.h"

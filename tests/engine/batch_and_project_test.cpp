@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,14 @@ TEST_F(BatchRunTest, CheckOnlyAndDeclinedRunsChangeNothingAndFindsAskNothing) {
     EXPECT_EQ(TBatchOutcome::Done, Run({"find-customer.qlo"}, {"orders.fmb"}).Outcome);
     EXPECT_EQ(1, confirmations_);
     EXPECT_TRUE(Logged("Executing operation find-customer.qlo"));
+}
+
+TEST_F(BatchRunTest, AnExceptionIsLoggedToTheExceptionLogAndRaisedAgain) {
+    hooks_.RenewClient = [] { throw std::runtime_error("no client today"); };
+    EXPECT_THROW(Run({"find-customer.qlo"}, {"orders.fmb"}), std::runtime_error);
+    const std::string log = ReadFileText(work_.File("exception.log"));
+    EXPECT_NE(std::string::npos, log.find(" exception in TfrmBatchOp.Execute\n")) << log;
+    EXPECT_NE(std::string::npos, log.find(" no client today\n")) << log;
 }
 
 TEST_F(BatchRunTest, MakeProjectCollectsTheFilesThatMatchOrThoseThatDoNot) {
