@@ -138,6 +138,11 @@ void TOperationFindReplace::RunObjectCommand(TContextBase& ctx, IQltFileObject* 
             MarkFileFailed();
             return;
         }
+        // Menus and libraries have no coordinate system; that is no failure of the module.
+        if (!CallIsObjectType(module, qotFormModule)) {
+            ctx.Log("no coordinate system in this module");
+            return;
+        }
         int32_t code = 0;
         ThrowIfFailed(module->SetCoordSystem(CoordSysObject.Get(), &code));
         if (code != 0) {

@@ -495,3 +495,44 @@ TEST_F(TD2fTest, PropertyClassesHaveThePropertiesTheySet) {
     EXPECT_EQ(d2fobhp_HasProp(ctx_, pc, kWidth), D2FS_YES);
     EXPECT_EQ(d2fobsn_SetNumProp(ctx_, pc, kBevel, 2), D2FS_SUCCESS);
 }
+
+// Applying a coordinate system converts every position and size from the old unit to the new
+// one, rounded to whole units; font sizes stay. Inch values are thousandths of an inch.
+TEST_F(TD2fTest, CoordinateSystemsConvertPositionsAndSizes) {
+    WriteFileText(File("inch.fmb"),
+                  "<?xml version = '1.0' encoding = 'UTF-8'?>\n"
+                  "<Module version=\"101020002\" xmlns=\"http://xmlns.oracle.com/Forms\">\n"
+                  "   <FormModule Name=\"INCH\">\n"
+                  "      <Coordinate CharacterCellWidth=\"100\" RealUnit=\"Inch\" "
+                  "DefaultFontScaling=\"true\" CharacterCellHeight=\"225\" "
+                  "CoordinateSystem=\"Real\"/>\n"
+                  "      <Block Name=\"B\">\n"
+                  "         <Item Name=\"I\" Width=\"1042\" Height=\"167\" XPosition=\"500\" "
+                  "YPosition=\"1250\" FontSize=\"800\"/>\n"
+                  "      </Block>\n"
+                  "   </FormModule>\n"
+                  "</Module>\n");
+    const d2fob form = LoadForm("inch.fmb");
+    const d2fob item = Find(Find(form, "B", d2f10::kBlock), "I", d2f10::kItem);
+    constexpr d2fprop kFontSize = 83, kHeight = 94, kWidth = 263, kXPosition = 273;
+    constexpr int32_t kPixel = 0, kInch = 2, kPoint = 3;
+    const struct {
+        int32_t unit;
+        int32_t width, height, x;
+    } kSteps[] = {{kPoint, 75, 12, 36}, {kPixel, 100, 16, 48}, {kInch, 1042, 167, 500}};
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(step.unit);
+        d2fob coord = 0;
+        ASSERT_EQ(d2fcrdcr_Create(ctx_, &coord), D2FS_SUCCESS);
+        ASSERT_EQ(d2fobsn_SetNumProp(ctx_, coord, d2f10::kRealUnit, step.unit), D2FS_SUCCESS);
+        ASSERT_EQ(d2fcrdap_Apply(ctx_, coord, form), D2FS_SUCCESS);
+        for (const auto& [prop, expected] : {std::pair{kWidth, step.width},
+                                             {kHeight, step.height},
+                                             {kXPosition, step.x},
+                                             {kFontSize, 800}}) {
+            int32_t value = 0;
+            EXPECT_EQ(d2fobgn_GetNumProp(ctx_, item, prop, &value), D2FS_SUCCESS);
+            EXPECT_EQ(value, expected) << prop;
+        }
+    }
+}

@@ -88,6 +88,24 @@ bool WriteFileAtomic(const fs::path& path, const std::string& text) {
     return !ec;
 }
 
+// The size of one unit of a coordinate system along each axis, in points: a character cell
+// (whose size is given in the real unit), or the real unit. Inch and centimetre values are
+// written in thousandths; a pixel is taken at 96 per inch. 0 for a unit without a size.
+std::pair<double, double> PointsPerUnit(const TCoordSettings& c) {
+    static const TPropertyDef& kSystem = ::Property(Prop("Coordinate System"));
+    static const TPropertyDef& kUnit = ::Property(Prop("Real Unit"));
+    const std::string_view unit = ValueName(kUnit, c.realUnit);
+    const double point = unit == "Point"        ? 1.0
+                         : unit == "Pixel"      ? 72.0 / 96.0
+                         : unit == "Inch"       ? 72.0 / 1000.0
+                         : unit == "Centimeter" ? 72.0 / 2.54 / 1000.0
+                         : unit == "Decipoint"  ? 0.1
+                                                : 0.0;
+    if (ValueName(kSystem, c.system) == "Character")
+        return {point * c.cellWidth, point * c.cellHeight};
+    return {point, point};
+}
+
 }  // namespace
 
 d2fstatus ToD2fStatus(TStatus status) {
@@ -815,12 +833,25 @@ d2fstatus TD2fSession::ApplyCoord(d2fob coord, d2fob module) {
     if (c == coords_.end() || m == modules_.end() || m->second.kind != TModuleFileKind::Form)
         return D2FS_WRONG_OBJECT;
     THandle target = 0;
+    const TCoordSettings& v = c->second;
     if (model_.GetObject(module, kCoordInfo, &target) != TStatus::Success || target == 0) {
         const TStatus s = model_.Create(module, "", TObjectType::Coordinate, &target);
         if (s != TStatus::Success)
             return ToD2fStatus(s);
+    } else {
+        // The positions and sizes are in the old unit: they are converted to the new one.
+        TCoordSettings old;
+        model_.GetNumber(target, Prop("Coordinate System"), &old.system);
+        model_.GetNumber(target, Prop("Real Unit"), &old.realUnit);
+        model_.GetNumber(target, Prop("Character Cell Width"), &old.cellWidth);
+        model_.GetNumber(target, Prop("Character Cell Height"), &old.cellHeight);
+        const auto [oldX, oldY] = PointsPerUnit(old);
+        const auto [newX, newY] = PointsPerUnit(v);
+        if (oldX > 0 && oldY > 0 && newX > 0 && newY > 0 && (oldX != newX || oldY != newY))
+            if (const TStatus s = model_.ScaleMeasures(module, oldX / newX, oldY / newY);
+                s != TStatus::Success)
+                return ToD2fStatus(s);
     }
-    const TCoordSettings& v = c->second;
     for (const TStatus s :
          {model_.SetNumber(target, Prop("Coordinate System"), v.system),
           model_.SetNumber(target, Prop("Real Unit"), v.realUnit),

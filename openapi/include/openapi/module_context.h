@@ -67,6 +67,11 @@ class TContext {
     // Sets a reference property to name `target` (0 clears the name).
     TStatus SetObject(THandle object, TPropId prop, THandle target);
 
+    // Multiplies every position, size and distance of the objects of a module (not the font
+    // sizes) by the scale of its axis, rounded to whole units: what converting the module to
+    // another coordinate unit does. Values that are no number stay as they are.
+    TStatus ScaleMeasures(THandle module, double scaleX, double scaleY);
+
     // The child of `owner` of that type and name (compared exactly); NotFound when none.
     TStatus FindObject(THandle owner, std::string_view name, TObjectType type, THandle* object);
     // The object at a 1-based position among the owned objects of `owner` (any type).
