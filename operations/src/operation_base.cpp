@@ -99,37 +99,52 @@ void TOperationBase::Execute(TContextBase& ctx) {
     BeforeExecute(ctx);
     for (int i = 0; i < count; ++i)
         SetFileStatus(i, "To Do");
-    for (int i = 0; i < count; ++i) {
-        if (ctx.Cancelled()) {
-            ctx.Log("Execution cancelled after User Break");
-            break;
+    if (Jobs > 1 && count > 1 && CanProcessFilesApart()) {
+        RunFilesApart(ctx, count);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            if (ctx.Cancelled()) {
+                ctx.Log("Execution cancelled after User Break");
+                break;
+            }
+            ctx.SetProgressPos(i);
+            FinishFile(i, RunFile(ctx, i));
         }
-        ctx.SetProgressPos(i);
-        const std::string name = GetFile(i);
-        ctx.Log("Processing file \"" + name + "\"");
-        fileStatus_.clear();
-        fileFailed_ = false;
-        try {
-            ProcessFile(ctx, i);
-        } catch (const std::exception& e) {
-            // What the walk could not handle ends this file only; the run goes on.
-            ctx.Log("Exception \"" + std::string(e.what()) + "\" caught while processing file \"" +
-                    name + "\"");
-            SetFileStatus(i, "Processing error");
-            fileFailed_ = true;
-        }
-        // A failed file keeps its status, so it is never shown as done.
-        if (IsFailureStatus(fileStatus_)) {
-            if (fileStatus_ != "Cancelled")
-                fileFailed_ = true;
-        } else {
-            SetFileStatus(i, "Done");
-        }
-        if (fileFailed_)
-            ++failedFiles_;
     }
     AfterExecute(ctx);
     ctx.Finish();
+}
+
+TOperationBase::TFileOutcome TOperationBase::RunFile(TContextBase& ctx, int index) {
+    const std::string name = GetFile(index);
+    ctx.Log("Processing file \"" + name + "\"");
+    fileStatus_.clear();
+    fileFailed_ = false;
+    try {
+        ProcessFile(ctx, index);
+    } catch (const std::exception& e) {
+        // What the walk could not handle ends this file only; the run goes on.
+        ctx.Log("Exception \"" + std::string(e.what()) + "\" caught while processing file \"" +
+                name + "\"");
+        SetFileStatus(index, "Processing error");
+        fileFailed_ = true;
+    }
+    return {fileStatus_, fileFailed_};
+}
+
+void TOperationBase::FinishFile(int index, const TFileOutcome& outcome) {
+    fileStatus_ = outcome.status;
+    fileFailed_ = outcome.failed;
+    // A failed file keeps its status, so it is never shown as done.
+    if (IsFailureStatus(fileStatus_)) {
+        if (fileStatus_ != "Cancelled")
+            fileFailed_ = true;
+        SetFileStatus(index, fileStatus_);
+    } else {
+        SetFileStatus(index, "Done");
+    }
+    if (fileFailed_)
+        ++failedFiles_;
 }
 
 void TOperationBase::LoadCatalogue() {

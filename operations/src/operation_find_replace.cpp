@@ -198,6 +198,10 @@ bool TOperationFindReplace::WantsProp(int32_t objType, int32_t propNo, int32_t p
     return propType == DataType && Selection && Selection->IsSelectedFor(objType, propNo);
 }
 
+bool TOperationFindReplace::CanProcessFilesApart() const {
+    return !MakeProject && !(Compile && ConnectResult == 0);
+}
+
 bool TOperationFindReplace::IsSelected(const TObj& rec, int32_t propNo) const {
     return Selection && Selection->IsSelectedFor(rec.ObjType, propNo);
 }

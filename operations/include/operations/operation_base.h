@@ -81,6 +81,9 @@ class TOperationBase {
 
     // Owned; may be absent (no files).
     std::unique_ptr<TFileSource> Source;
+    // How many files Execute processes at the same time, each in a process of its own, when
+    // the operation can have its files processed apart; the report is the same as with 1.
+    int Jobs = 1;
 
   protected:
     int FileCount() { return Source ? Source->Count() : 0; }
@@ -89,8 +92,25 @@ class TOperationBase {
     void SetFileStatus(int index, const std::string& text);
     // Counts the file being processed as failed.
     void MarkFileFailed() { fileFailed_ = true; }
+    // Whether ProcessFile of one file depends on nothing that ProcessFile of another changes,
+    // and tells its results only through the context's lines, the file's status and its
+    // failure (see RunFilesApart); false.
+    virtual bool CanProcessFilesApart() const { return false; }
 
   private:
+    // What processing one file left: its last status (empty for none) and whether it failed.
+    struct TFileOutcome {
+        std::string status;
+        bool failed = false;
+    };
+    // Logs "Processing file", runs ProcessFile and catches what escapes it.
+    TFileOutcome RunFile(TContextBase& ctx, int index);
+    // Sets the file's final status and counts a failure.
+    void FinishFile(int index, const TFileOutcome& outcome);
+    // Processes the files `Jobs` at a time, each in a child process, and logs each file's
+    // lines in file order (operation_files_apart.cpp).
+    void RunFilesApart(TContextBase& ctx, int count);
+
     struct TPropInfo {
         int32_t prop;
         int32_t type;

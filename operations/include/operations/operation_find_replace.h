@@ -52,6 +52,13 @@ class TOperationFindReplace : public TOperationFile {
     // The selected properties of the operation's data type.
     bool WantsProp(int32_t objType, int32_t propNo, int32_t propType) override;
 
+  protected:
+    // Not when collecting a project (the project is the parent's) or compiling over a database
+    // connection (which processes cannot share).
+    bool CanProcessFilesApart() const override;
+
+  public:
+
     // Writes the operation document (.qlo): header, parameters, selection, file source and
     // filter, in this order. Keys and sections that the file holds besides stay.
     void SaveTo(TNvStorage& storage);
