@@ -68,6 +68,10 @@ class TCliRun {
     TDocumentModeSettings documents;
     // The document that -save writes.
     std::string saveTo;
+    // Modules processed at the same time (-jobs); 0 for the number of cores.
+    int jobs = 0;
+    // `jobs`, or the number of cores when not given.
+    int JobCount() const;
 
   private:
     TListViewFileSource* moduleList_ = nullptr;

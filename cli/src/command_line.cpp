@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <thread>
 
 #include "client/adapter_choice.h"
 #include "client/qlt_open_api.h"
@@ -59,6 +60,22 @@ void TCliRun::AddModule(const std::string& path) {
 
 void OnHelp(TCliRun& run, const TOptionUse&) {
     run.showUsage = true;
+}
+
+void OnJobs(TCliRun& run, const TOptionUse& use) {
+    int32_t jobs = 0;
+    if (!ParseInt(use.value, jobs) || jobs < 1) {
+        run.Error("invalid number of jobs \"" + use.value + "\" after " + use.token +
+                  " (1 or more)");
+        return;
+    }
+    run.jobs = jobs;
+}
+
+int TCliRun::JobCount() const {
+    if (jobs > 0)
+        return jobs;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 namespace {

@@ -235,6 +235,7 @@ int RunFindReplace(TCliRun& run) {
         run.Log("exit after error checking parameters");
         return ceNotExecuted;
     }
+    op.Jobs = run.JobCount();
     op.Execute(run.ctx);
     if (op.FailedFiles() == 0)
         return ceSuccess;

@@ -37,14 +37,6 @@ std::string Trimmed(const std::string& text) {
     return ApplyTextFunction(text, rfTrim);
 }
 
-bool ParseInt(const std::string& text, int32_t& value) {
-    const std::string t = Trimmed(text);
-    const char* begin = t.data();
-    if (!t.empty() && t.front() == '+')
-        ++begin;
-    const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
-    return !t.empty() && ec == std::errc() && end == t.data() + t.size();
-}
 
 bool ParseBool(const std::string& text, bool& value) {
     const std::string t = UpperCase(Trimmed(text));
@@ -205,4 +197,13 @@ std::string RestrictToType(TOperationFindReplace& op, const std::string& name) {
             displayNames.push_back(constant);
     }
     return UnknownName("object type", name, displayNames);
+}
+
+bool ParseInt(const std::string& text, int32_t& value) {
+    const std::string t = Trimmed(text);
+    const char* begin = t.data();
+    if (!t.empty() && t.front() == '+')
+        ++begin;
+    const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
+    return !t.empty() && ec == std::errc() && end == t.data() + t.size();
 }

@@ -9,6 +9,9 @@
 
 #include "operations/operation_find_replace.h"
 
+// Whether `text` (blanks around it allowed, "+" before it) is a whole 32-bit number.
+bool ParseInt(const std::string& text, int32_t& value);
+
 // The find value by the operation's data type: text (Contains, or Like with "%"), a number
 // with an optional comparison (=, <, <=, >, >=) before it, or true/false.
 std::string ApplyFindExpression(TOperationFindReplace& op, const std::string& option,

@@ -1,32 +1,36 @@
 // Parallel runs: the files of an operation processed `Jobs` at a time.
 //
-// Design. Each file is processed in a child process forked from the running operation, after
-// BeforeExecute: the child has its own copy of everything, the operation's settings and the
-// objects BeforeExecute prepared, the client and the adapter with its Open API context, so
-// nothing is shared between two files in work and neither the client, the adapter, the Open API
-// stand-in nor the registry needs to be safe for threads (they are not: the client is one
-// program-wide object, and an Open API context with its modules belongs to one caller). A child
-// runs the same step as a serial run (RunFile: the "Processing file" line, ProcessFile, its
-// exception handling) against a context that keeps its lines, sends the lines, the file's last
-// status and whether it failed to the parent through a pipe, and ends without running any
-// destructor or flushing any inherited stream. The parent starts the next file whenever a
-// child ends, reads all pipes as they fill, and logs each file's lines in file order once the
-// files before it are logged, so the report is the serial run's, byte for byte; statuses and
-// the failure count follow the same rules (FinishFile). Memory: one module per child, so the
-// peak is about Jobs times that of a serial run. A cancellation (asked between files and
-// whenever a child ends) starts no further file and ends the running children; their modules
-// are left as they were or saved whole, since saves are atomic.
+// Design. The files are processed by worker processes forked from the running operation after
+// BeforeExecute: each worker has its own copy of everything, the operation's settings and the
+// objects BeforeExecute prepared, the client, and the adapter with its Open API context, so
+// nothing is shared between two files in work, and neither the client, the adapter, the Open
+// API stand-in nor the registry has to be safe for threads (they are not: the client is one
+// program-wide object, and an Open API context with its modules belongs to one caller). The
+// parent hands each idle worker the next file index through a pipe; the worker processes it
+// with the step of a serial run (RunFile: the "Processing file" line, ProcessFile, its
+// exception handling) against a context that keeps the lines, and answers with one message:
+// the lines, the file's last status and whether it failed. The parent reads every worker's
+// pipe as it fills and logs each file's lines in file order once the files before it are
+// logged, so the report is the serial run's, byte for byte; statuses and the failure count
+// follow the same rules (FinishFile). A worker lives for the whole run, so its heap is reused
+// from file to file as in a serial run; the memory peak is about Jobs times a serial run's.
+// A worker that dies costs its file only (logged as an exception, status "Processing error");
+// files no worker can take run in the parent. Workers end with _exit: no destructor of the
+// copied objects runs twice and no inherited stream is flushed twice. A cancellation (asked
+// before each file is handed out and whenever a file is done) hands out no further file and
+// ends the workers at once; modules they were saving stay whole, since saves are atomic.
 //
 // What an operation must hold to for this (CanProcessFilesApart): ProcessFile of one file
 // changes nothing that another file's processing reads, keeps no state for AfterExecute, and
-// uses no connection or handle of the parent that two processes cannot share (a database
-// connection made before the run).
+// uses no connection of the parent that two processes cannot share (a database connection
+// made before the run).
 
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,14 +85,18 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-struct TChild {
+// A worker process: it processes the file indexes the parent writes to `toWorker`, one after
+// the other, and answers each with one message on `fromWorker`.
+struct TWorker {
     pid_t pid = -1;
-    int fd = -1;
-    int index = 0;
-    std::string message;
+    int toWorker = -1;
+    int fromWorker = -1;
+    int index = -1;  // the file in work, -1 when idle
+    std::string received;
 };
 
-// What a child reported, decoded; `complete` is false when it ended without a whole message.
+// What a worker reported for a file, decoded; `complete` is false when it ended without a
+// whole message.
 struct TChildReport {
     std::vector<std::pair<std::string, std::string>> lines;
     std::string status;
@@ -116,53 +124,114 @@ TChildReport Decode(const std::string& message) {
     return report;
 }
 
+bool ReadAll(int fd, void* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A whole message at the start of `received` (its length first), taken out; or false.
+bool TakeMessage(std::string& received, std::string& message) {
+    uint64_t size = 0;
+    if (received.size() < sizeof size)
+        return false;
+    std::memcpy(&size, received.data(), sizeof size);
+    if (received.size() - sizeof size < size)
+        return false;
+    message.assign(received, sizeof size, size);
+    received.erase(0, sizeof size + size);
+    return true;
+}
+
+// Closes the worker's pipes (which ends its loop) and waits for it; `kill` ends it at once.
+void EndWorker(TWorker& w, bool kill) {
+    ::close(w.toWorker);
+    if (kill)
+        ::kill(w.pid, SIGKILL);
+    ::close(w.fromWorker);
+    while (::waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    w = TWorker{};
+}
+
 }  // namespace
 
-void TOperationBase::RunFilesApart(TContextBase& ctx, int count) {
-    const size_t jobs = static_cast<size_t>(Jobs);
-    std::vector<TChild> running;
-    std::map<int, TChildReport> finished;
-    int nextToStart = 0;
-    int nextToLog = 0;
-    bool cancelled = false;
+int TOperationBase::WorkOnFiles(int in, int out) {
+    int32_t index = 0;
+    while (ReadAll(in, &index, sizeof index)) {
+        TKeptLinesContext kept;
+        const TFileOutcome outcome = RunFile(kept, index);
+        std::string message;
+        for (const auto& [text, detail] : kept.lines) {
+            message += 'L';
+            PutText(message, text);
+            PutText(message, detail);
+        }
+        message += 'E';
+        PutText(message, outcome.status);
+        message += outcome.failed ? '\1' : '\0';
+        std::string framed;
+        PutText(framed, message);
+        if (!WriteAll(out, framed))
+            return 1;
+    }
+    return 0;
+}
 
-    auto start = [&](int index) {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        // Whatever waits in the parent's buffers would be written by the child again.
+void TOperationBase::RunFilesApart(TContextBase& ctx, int count) {
+    std::vector<TWorker> workers;
+    for (int k = 0; k < std::min(Jobs, count); ++k) {
+        int down[2], up[2];
+        if (::pipe(down) != 0)
+            break;
+        if (::pipe(up) != 0) {
+            ::close(down[0]);
+            ::close(down[1]);
+            break;
+        }
+        // Whatever waits in the parent's buffers would be written by the worker again.
         std::cout.flush();
         std::fflush(nullptr);
         const pid_t pid = ::fork();
-        if (pid < 0) {
-            ::close(fds[0]);
-            ::close(fds[1]);
-            return false;
-        }
         if (pid == 0) {
-            ::close(fds[0]);
+            ::close(down[1]);
+            ::close(up[0]);
+            for (const TWorker& w : workers) {
+                ::close(w.toWorker);
+                ::close(w.fromWorker);
+            }
             int code = 1;
             try {
-                TKeptLinesContext kept;
-                const TFileOutcome outcome = RunFile(kept, index);
-                std::string message;
-                for (const auto& [text, detail] : kept.lines) {
-                    message += 'L';
-                    PutText(message, text);
-                    PutText(message, detail);
-                }
-                message += 'E';
-                PutText(message, outcome.status);
-                message += outcome.failed ? '\1' : '\0';
-                code = WriteAll(fds[1], message) ? 0 : 1;
+                code = WorkOnFiles(down[0], up[1]);
             } catch (...) {
             }
             ::_exit(code);
         }
-        ::close(fds[1]);
-        running.push_back({pid, fds[0], index, {}});
-        return true;
-    };
+        ::close(down[0]);
+        ::close(up[1]);
+        if (pid < 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            break;
+        }
+        workers.push_back({pid, down[1], up[0], -1, {}});
+    }
+    // A worker that dies leaves the parent writing into a closed pipe.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+
+    std::map<int, TChildReport> finished;
+    int nextToStart = 0;
+    int nextToLog = 0;
+    bool cancelled = false;
 
     auto logInOrder = [&] {
         for (auto it = finished.find(nextToLog); it != finished.end();
@@ -186,66 +255,77 @@ void TOperationBase::RunFilesApart(TContextBase& ctx, int count) {
         }
     };
 
-    while (nextToLog < count) {
-        while (!cancelled && running.size() < jobs && nextToStart < count) {
+    while (true) {
+        for (TWorker& w : workers) {
+            if (w.pid <= 0 || w.index >= 0 || cancelled || nextToStart >= count)
+                continue;
             if (ctx.Cancelled()) {
                 cancelled = true;
                 break;
             }
-            if (start(nextToStart)) {
-                ++nextToStart;
+            const int32_t index = nextToStart;
+            if (!WriteAll(w.toWorker,
+                          std::string(reinterpret_cast<const char*>(&index), sizeof index))) {
+                EndWorker(w, true);
                 continue;
             }
-            if (!running.empty())
-                break;  // try again when a child has ended
-            // No process to spare at all: the file runs here, after every file before it.
-            logInOrder();
-            ctx.SetProgressPos(nextToStart);
-            FinishFile(nextToStart, RunFile(ctx, nextToStart));
-            nextToLog = ++nextToStart;
+            w.index = nextToStart++;
         }
-        if (running.empty())
-            break;
-
         std::vector<pollfd> polls;
-        for (const TChild& c : running)
-            polls.push_back({c.fd, POLLIN, 0});
+        std::vector<TWorker*> polled;
+        for (TWorker& w : workers)
+            if (w.pid > 0 && w.index >= 0) {
+                polls.push_back({w.fromWorker, POLLIN, 0});
+                polled.push_back(&w);
+            }
+        if (polls.empty())
+            break;  // all done, cancelled, or no worker left
         if (::poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR)
             break;
-        for (size_t k = running.size(); k-- > 0;) {
+        for (size_t k = 0; k < polls.size(); ++k) {
             if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            TChild& c = running[k];
+            TWorker& w = *polled[k];
             char buffer[65536];
-            const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                c.message.append(buffer, static_cast<size_t>(n));
-                continue;
-            }
+            const ssize_t n = ::read(w.fromWorker, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
-            ::close(c.fd);
-            int wstatus = 0;
-            while (::waitpid(c.pid, &wstatus, 0) < 0 && errno == EINTR) {
+            if (n <= 0) {
+                // The worker ended in the middle of a file.
+                finished.emplace(w.index, TChildReport{});
+                EndWorker(w, true);
+                continue;
             }
-            TChildReport report = Decode(c.message);
-            if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0)
-                report.complete = false;
-            finished.emplace(c.index, std::move(report));
-            running.erase(running.begin() + static_cast<long>(k));
+            w.received.append(buffer, static_cast<size_t>(n));
+            std::string message;
+            if (TakeMessage(w.received, message)) {
+                finished.emplace(w.index, Decode(message));
+                w.index = -1;
+            }
         }
         logInOrder();
         if (!cancelled && ctx.Cancelled())
             cancelled = true;
-        if (cancelled) {
-            for (TChild& c : running) {
-                ::kill(c.pid, SIGKILL);
-                ::close(c.fd);
-                while (::waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
-                }
-            }
-            running.clear();
+        if (cancelled)
+            for (TWorker& w : workers)
+                if (w.pid > 0 && w.index >= 0)
+                    EndWorker(w, true);
+    }
+    for (TWorker& w : workers)
+        if (w.pid > 0)
+            EndWorker(w, false);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+
+    // Files that no worker took (there was none, or every one ended) run here.
+    logInOrder();
+    while (!cancelled && nextToStart < count && nextToLog == nextToStart) {
+        if (ctx.Cancelled()) {
+            cancelled = true;
+            break;
         }
+        ctx.SetProgressPos(nextToStart);
+        FinishFile(nextToStart, RunFile(ctx, nextToStart));
+        nextToLog = ++nextToStart;
     }
     // After a cancellation the files that ended are reported in their order.
     while (!finished.empty()) {

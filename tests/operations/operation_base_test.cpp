@@ -1,6 +1,7 @@
 #include "operations/operation_base.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "client/type_names.h"
 #include "fake_client.h"
@@ -41,6 +42,8 @@ class TRecordingOp : public TOperationFile {
     void ProcessFile(TContextBase& ctx, int index) override {
         TComPtr<IQltFileObject> module;
         const std::string name = GetFile(index);
+        if (dieIn && name.ends_with(dieIn))
+            _exit(3);  // a worker process that ends without a word
         if (OpenForm(ctx, index, module, name) == 0) {
             if (processStatus)
                 SetFileStatus(index, processStatus);
@@ -51,8 +54,12 @@ class TRecordingOp : public TOperationFile {
         RestoreDir(ctx);
     }
 
+    bool CanProcessFilesApart() const override { return apart; }
+
     std::vector<std::string> hooks;
     bool want = true;
+    bool apart = false;
+    const char* dieIn = nullptr;
     const char* processStatus = nullptr;
     bool throwInProcess = false;
 };
@@ -361,6 +368,28 @@ TEST_F(ExecuteTest, FailedFilesKeepTheirStatusAndAreCounted) {
     EXPECT_EQ(expected, ctx.lines);
     EXPECT_EQ((std::vector<std::string>{"Done", "Load error", "Done"}), control.statuses);
     EXPECT_EQ(1, op.FailedFiles());
+}
+
+TEST_F(ExecuteTest, FilesApartAreLoggedInOrderAndAWorkerThatDiesCostsItsFileOnly) {
+    UseFiles({dir.File("a.fmb"), dir.File("b.fmb"), dir.File("missing.fmb"), dir.File("a.fmb")});
+    op.apart = true;
+    op.Jobs = 2;
+    op.dieIn = "b.fmb";
+    op.Execute(ctx);
+    const std::vector<std::string> expected = {
+        "Processing file \"" + dir.File("a.fmb") + "\"",
+        "Processing file \"" + dir.File("b.fmb") + "\"",
+        "Exception \"the process for the file ended without a result\" caught while processing "
+        "file \"" + dir.File("b.fmb") + "\"",
+        "Processing file \"" + dir.File("missing.fmb") + "\"",
+        "Error 1 (Failed) loading form file " + dir.File("missing.fmb"),
+        "Processing file \"" + dir.File("a.fmb") + "\"",
+    };
+    EXPECT_EQ(expected, ctx.lines);
+    EXPECT_EQ((std::vector<std::string>{"Done", "Processing error", "Load error", "Done"}),
+              control.statuses);
+    EXPECT_EQ(2, op.FailedFiles());
+    EXPECT_EQ(1, ctx.finishes);
 }
 
 TEST_F(ExecuteTest, SuccessStatusesBecomeDoneAndFailuresStay) {

@@ -107,9 +107,12 @@ class TOperationBase {
     TFileOutcome RunFile(TContextBase& ctx, int index);
     // Sets the file's final status and counts a failure.
     void FinishFile(int index, const TFileOutcome& outcome);
-    // Processes the files `Jobs` at a time, each in a child process, and logs each file's
-    // lines in file order (operation_files_apart.cpp).
+    // Processes the files in `Jobs` worker processes and logs each file's lines in file order
+    // (operation_files_apart.cpp).
     void RunFilesApart(TContextBase& ctx, int count);
+    // A worker's loop: processes each file index read from `in` and writes its report to
+    // `out`; answers the worker's exit code.
+    int WorkOnFiles(int in, int out);
 
     struct TPropInfo {
         int32_t prop;
