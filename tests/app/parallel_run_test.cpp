@@ -60,9 +60,11 @@ TEST(ParallelRun, SameReportFilesAndExitCodeAsOneAtATime) {
             AddCorpus(work.Path());
             TLines args{"-jobs", jobs};
             args.insert(args.end(), c.args.begin(), c.args.end());
-            for (const auto& entry : FilesOf(work.Path()))
-                if (fs::path(entry.first).extension() != ".qlo" && entry.first != "README.md")
+            for (const auto& entry : FilesOf(work.Path())) {
+                const std::string ext = fs::path(entry.first).extension().string();
+                if (ext == ".fmb" || ext == ".mmb" || ext == ".olb" || ext == ".pll")
                     args.push_back(entry.first);
+            }
             runs[jobs] = RunQlt(args, work.Path(), home.Path());
             files[jobs] = FilesOf(work.Path());
         }
