@@ -120,6 +120,7 @@ int RunBatchMode(TCliRun& run) {
         run.source && run.source->Count() > 0 ? std::move(run.source) : batch.CreateFileSource();
     TBatchHooks hooks;
     hooks.Confirm = [&] { return ConfirmBatch(run); };
+    hooks.Jobs = run.JobCount();
     const TBatchResult result = RunBatch(run.ctx, batch.Operations, *files, false, hooks);
     if (result.Outcome != TBatchOutcome::Done)
         return ceNotExecuted;

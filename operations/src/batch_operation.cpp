@@ -117,6 +117,7 @@ TBatchResult Run(TContextBase& ctx, const std::vector<std::string>& operations, 
                 else
                     CreateQltOpenApi();
                 auto op = LoadOperation(document, files);
+                op->Jobs = hooks.Jobs;
                 op->Execute(ctx);
                 result.FailedFiles += op->FailedFiles();
                 op.reset();

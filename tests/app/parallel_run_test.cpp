@@ -81,6 +81,23 @@ TEST(ParallelRun, SameReportFilesAndExitCodeAsOneAtATime) {
     }
 }
 
+TEST(ParallelRun, BatchOperationsRunTheirModulesAtATimeWithTheSameReport) {
+    TQltHome home;
+    std::map<std::string, TQltRun> runs;
+    std::map<std::string, std::map<std::string, std::string>> files;
+    for (const std::string jobs : {"1", "2"}) {
+        TSampleCopy work;
+        runs[jobs] = RunQlt({"-jobs", jobs, "clients-in-verdana.qlb", "-y"}, work.Path(),
+                            home.Path());
+        files[jobs] = FilesOf(work.Path());
+    }
+    EXPECT_EQ(runs["1"].exitCode, 0) << runs["1"].output;
+    EXPECT_GT(runs["1"].lines.size(), 10u);
+    EXPECT_EQ(runs["2"].exitCode, runs["1"].exitCode);
+    EXPECT_EQ(runs["2"].lines, runs["1"].lines);
+    EXPECT_TRUE(files["2"] == files["1"]);
+}
+
 TEST(ParallelRun, JobsMustBeAPositiveNumber) {
     TQltHome home;
     TSampleCopy work;

@@ -54,6 +54,8 @@ struct TBatchHooks {
     // Makes a fresh Forms API client; called before each operation is executed. Without it
     // the program-wide client is created anew.
     std::function<void()> RenewClient;
+    // How many modules each operation processes at a time (TOperationBase::Jobs).
+    int Jobs = 1;
 };
 
 // Runs the operations over `files` (when it lists no file, each operation uses its own
