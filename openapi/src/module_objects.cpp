@@ -560,8 +560,56 @@ TStatus TContext::Destroy(THandle object) {
     return TStatus::Success;
 }
 
+namespace {
+
+// The attributes that tie an object to its parent or mark it as a library object.
+constexpr std::string_view kLinks[] = {
+    "ParentModule",        "ParentModuleType",  "ParentName",
+    "ParentType",          "ParentFilename",    "ParentModuleStorage",
+    "SubclassObjectGroup", "SubclassSubObject", "SmartClass"};
+
+// Makes a copied subtree independent of any parent: the links go, and in a DUMP=ALL module
+// (prefix base `module`) what was inherited or overridden on the subclassed object becomes
+// the object's own value. Answers false, changing nothing, when a subclassed element of a
+// default-mode module would lose the values it inherits.
+bool MakeIndependent(TModuleDocument& doc, int32_t root, bool dumpAll, std::string_view module) {
+    if (!dumpAll) {
+        std::vector<int32_t> pending{root};
+        while (!pending.empty()) {
+            const int32_t n = pending.back();
+            pending.pop_back();
+            if (doc.FindAttr(n, "ParentName") || doc.FindAttr(n, "SubclassSubObject"))
+                return false;
+            for (int32_t c = doc.Node(n).firstChild; c != kNone; c = doc.Node(c).next)
+                pending.push_back(c);
+        }
+    }
+    const std::string own = std::string(module) + "_overridden";
+    std::vector<int32_t> pending{root};
+    while (!pending.empty()) {
+        const int32_t n = pending.back();
+        pending.pop_back();
+        for (std::string_view link : kLinks)
+            doc.RemoveAttr(n, link);
+        std::vector<std::pair<std::string, std::string>> renamed;  // local name, raw value
+        for (const TXmlAttr& a : doc.Attrs(n)) {
+            const std::string_view prefix = doc.AttrPrefix(a);
+            if (dumpAll &&
+                (prefix.ends_with("_inherited") || prefix.ends_with("_inherited_overridden")))
+                renamed.emplace_back(doc.AttrLocal(a), doc.RawValue(a));
+        }
+        for (const auto& [local, raw] : renamed)
+            doc.SetAttr(n, local, own + ":" + local, raw);
+        for (int32_t c = doc.Node(n).firstChild; c != kNone; c = doc.Node(c).next)
+            pending.push_back(c);
+    }
+    return true;
+}
+
+}  // namespace
+
 TStatus TContext::Duplicate(THandle newOwner, THandle object, std::string_view newName,
-                            THandle* copy) {
+                            THandle* copy, bool independent) {
     const TRef* src = Resolve(object);
     const TRef* dst = Resolve(newOwner);
     if (!src || !dst)
@@ -595,6 +643,9 @@ TStatus TContext::Duplicate(THandle newOwner, THandle object, std::string_view n
     if (n == kNone)
         return TStatus::Failure;
     to.doc.SetType(n, type);
+    if (independent && MakeIndependent(to.doc, n, from.dumpAll, from.prefix) && from.dumpAll &&
+        to.dumpAll && from.prefix == to.prefix)
+        DeclarePrefix(to.doc, to.prefix + "_overridden");
     if (from.dumpAll != to.dumpAll || (to.dumpAll && from.prefix != to.prefix))
         AdaptPrefixes(to.doc, n, {from.dumpAll, from.prefix}, {to.dumpAll, to.prefix});
     THandle h = HandleOf(to, n);

@@ -116,3 +116,58 @@ TEST(DumpMode, CopiesAdaptTheirPrefixesToTheTargetModule) {
                            " xmlns:STDFORM_inherited=\"http://xmlns.oracle.com/Forms\" xmlns=\"");
     EXPECT_EQ(ReadFileText(dir.File("dept_fmb.xml")), expected);
 }
+
+// An independent copy (a duplicate, not a replica) has no parent links and no library flag;
+// what its DUMP=ALL source inherited becomes its own value. A subclassed source of a
+// default-mode file keeps its links: the values it inherits are not in the file.
+TEST(DumpMode, IndependentCopiesOwnWhatTheirSourceInherited) {
+    TContext ctx;
+    THandle orders = 0, emp = 0, library = 0;
+    ASSERT_EQ(ctx.LoadModule(DataFile("orders_fmb.xml"), &orders), TStatus::Success);
+    ASSERT_EQ(ctx.LoadModule(DataFile("emp_fmb.xml"), &emp), TStatus::Success);
+    ASSERT_EQ(ctx.LoadModule(DataFile("stdlib_olb.xml"), &library), TStatus::Success);
+    const std::string ordersText = ReadFileText(DataFile("orders_fmb.xml"));
+    THandle copy = 0;
+    ASSERT_EQ(ctx.Duplicate(FindPath(ctx, orders, "BLOCK:LINES"),
+                            FindPath(ctx, emp, "BLOCK:EMP/ITEM:BTN_SAVE"), "", &copy, true),
+              TStatus::Success);
+    TTempDir dir;
+    ASSERT_EQ(ctx.SaveModule(orders, dir.File("orders_fmb.xml")), TStatus::Success);
+    EXPECT_EQ(ReadFileText(dir.File("orders_fmb.xml")),
+              ReplaceOnce(ordersText, R"(<Block Name="LINES" QueryDataSourceName="order_lines"/>)",
+                          "<Block Name=\"LINES\" QueryDataSourceName=\"order_lines\">\r\n"
+                          "         <Item Name=\"BTN_SAVE\" Label=\"Save record\" "
+                          "Tooltip=\"Save changes\">\r\n"
+                          "            <Trigger Name=\"WHEN-BUTTON-PRESSED\" "
+                          "TriggerText=\"commit_form;\"/>\r\n"
+                          "         </Item>\r\n"
+                          "      </Block>"));
+
+    // A library object's flag stays in the library; a subclassed default-mode item keeps its
+    // links.
+    THandle defaults = 0;
+    ASSERT_EQ(ctx.LoadModule(DataFile("defaults_fmb.xml"), &defaults), TStatus::Success);
+    const struct {
+        THandle source;
+        const char* attribute;
+        bool kept;
+    } kCopies[] = {
+        {FindPath(ctx, library, "OBJ_LIB_TAB:MSG_ALERTS/ALERT:ALERT_FATAL"), "SmartClass", false},
+        {FindPath(ctx, defaults, "BLOCK:EMP/ITEM:INHERITS"), "ParentName", true}};
+    for (const auto& c : kCopies) {
+        SCOPED_TRACE(c.attribute);
+        ASSERT_NE(c.source, 0u);
+        TObjectType type = TObjectType::Any;
+        ctx.QueryType(c.source, &type);
+        const THandle owner =
+            type == TObjectType::Item ? FindPath(ctx, orders, "BLOCK:LINES") : orders;
+        ASSERT_EQ(ctx.Duplicate(owner, c.source, "COPY_" + std::string(c.attribute), &copy, true),
+                  TStatus::Success);
+        const TPropertyDef* def = nullptr;
+        for (const TPropertyDef& p : Properties())
+            if (c.attribute == std::string_view(p.xml))
+                def = &p;
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(ctx.HasValue(copy, static_cast<TPropId>(def - Properties().data())), c.kept);
+    }
+}

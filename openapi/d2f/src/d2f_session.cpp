@@ -662,7 +662,8 @@ d2fstatus TD2fSession::Copy(d2fob owner, d2fob object, const char* name, bool re
     };
     auto copyOne = [&](THandle to, THandle from, const std::string& as) -> d2fstatus {
         THandle made = 0;
-        if (const TStatus s = model_.Duplicate(to, from, as, &made); s != TStatus::Success)
+        if (const TStatus s = model_.Duplicate(to, from, as, &made, !replicate);
+            s != TStatus::Success)
             return ToD2fStatus(s);
         created.push_back(made);
         return replicate ? SubClass(made, from, false) : D2FS_SUCCESS;

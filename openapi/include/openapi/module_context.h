@@ -82,8 +82,12 @@ class TContext {
     // Deletes an object with everything it owns; their handles become invalid.
     TStatus Destroy(THandle object);
     // Copies an object with everything it owns under `newOwner` (possibly in another module),
-    // named `newName` (or the old name when empty).
-    TStatus Duplicate(THandle newOwner, THandle object, std::string_view newName, THandle* copy);
+    // named `newName` (or the old name when empty). An independent copy keeps no link to a
+    // parent and no library flag, and what the source inherited becomes its own value; a
+    // subclassed source whose inherited values the file does not hold (a default-mode file)
+    // keeps its links, since dropping them would lose those values.
+    TStatus Duplicate(THandle newOwner, THandle object, std::string_view newName, THandle* copy,
+                      bool independent = false);
 
   private:
     struct TModule;
