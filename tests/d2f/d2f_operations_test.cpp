@@ -536,3 +536,15 @@ TEST_F(TD2fTest, CoordinateSystemsConvertPositionsAndSizes) {
         }
     }
 }
+
+// Deleting an object removes the object group children that name it.
+TEST_F(TD2fTest, DeletingAnObjectRemovesTheGroupChildrenThatNameIt) {
+    const d2fob form = LoadForm("products.fmb");
+    const d2fob group = Find(form, "CALENDAR", d2f10::kObjGroup);
+    ASSERT_EQ(d2fobde_Destroy(ctx_, Find(form, "CALENDAR_SHOW", d2f10::kProgUnit)), D2FS_SUCCESS);
+    d2fob child = 0;
+    EXPECT_EQ(d2fobgo_GetObjProp(ctx_, group, d2f10::kObjGroupChildren, &child), D2FS_SUCCESS);
+    EXPECT_EQ(child, 0u);
+    Save(form, "products.fmb");
+    EXPECT_EQ(Text("products.fmb").find("CALENDAR_SHOW"), std::string::npos);
+}

@@ -584,7 +584,32 @@ d2fstatus TD2fSession::Destroy(d2fob object) {
     }
     if (!model_.IsValid(object))
         return D2FS_WRONG_OBJECT;
-    return ToD2fStatus(model_.Destroy(object));
+    // The children of the module's object groups that name the object go with it.
+    static const TPropId kRealObject = Prop("Real Object");
+    std::vector<THandle> naming;
+    const THandle module = ModuleOf(object);
+    for (int32_t i = 1; module != 0; ++i) {
+        THandle group = 0;
+        if (model_.ObjectAt(module, i, &group) != TStatus::Success || group == 0)
+            break;
+        TObjectType type = TObjectType::Any;
+        model_.QueryType(group, &type);
+        if (type != TObjectType::ObjectGroup || group == object)
+            continue;
+        for (int32_t j = 1;; ++j) {
+            THandle child = 0;
+            if (model_.ObjectAt(group, j, &child) != TStatus::Success || child == 0)
+                break;
+            THandle real = 0;
+            if (model_.GetObject(child, kRealObject, &real) == TStatus::Success && real == object)
+                naming.push_back(child);
+        }
+    }
+    if (const TStatus s = model_.Destroy(object); s != TStatus::Success)
+        return ToD2fStatus(s);
+    for (const THandle child : naming)
+        model_.Destroy(child);
+    return D2FS_SUCCESS;
 }
 
 std::vector<THandle> TD2fSession::GroupMembers(THandle group) {
