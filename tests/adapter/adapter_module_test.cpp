@@ -561,3 +561,55 @@ TEST(AdapterModules, TypeNumbersOfEachBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// The type number that the adapter's catalogue gives a constant name; -1 when it has none.
+int32_t TypeNumber(TAdapter& api, const std::string& constName) {
+    int32_t max = 0;
+    api->GetFFOMax(&max);
+    for (int32_t type = 0; type <= max; ++type) {
+        std::string name;
+        api->GetFFOName(type, &name);
+        if (name == constName)
+            return type;
+    }
+    return -1;
+}
+
+// Saving each kind of module and attaching a library, through each build (6i passes its
+// further arguments to these functions).
+TEST(AdapterModules, SavingAndAttachingThroughEveryBuild) {
+    for (const TBuildUnderTest& build : kBuilds) {
+        SCOPED_TRACE(build.name);
+        TAdapter api(build);
+        TSampleDir samples;
+        int32_t status = -1;
+        TComPtr<IQltFileObject> menu = Load(api, samples.File("ordmenu.mmb"));
+        TComPtr<IQltObject> mainMenu = FindIn(menu.Get(), TypeNumber(api, "MENU"), "MAIN_MENU");
+        ASSERT_TRUE(mainMenu);
+        mainMenu->SetTextProp(PropNumber(api, "Name"), "TOP_MENU", &status);
+        EXPECT_EQ(status, 0);
+        menu->Save(&status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(ReadFileText(samples.File("ordmenu.mmb")).find("<Menu Name=\"TOP_MENU\""),
+                  std::string::npos);
+
+        TComPtr<IQltFileObject> olb = Load(api, samples.File("stdlib.olb"));
+        olb->Save(&status);
+        EXPECT_EQ(status, 0);
+
+        TComPtr<IQltFileObject> products = Load(api, samples.File("products.fmb"));
+        TComPtr<IQltFileObject> attached;
+        EXPECT_EQ(products->AttachLibrary("ordlib", attached.Put(), &status), S_OK);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(attached);
+        products->Save(&status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(
+            ReadFileText(samples.File("products.fmb")).find("<AttachedLibrary Name=\"ORDLIB\""),
+            std::string::npos);
+    }
+}
+
+}  // namespace
