@@ -46,6 +46,15 @@ const char* const kStatusTexts[] = {
     "Missing Library Module",
 };
 
+// The texts of the module file statuses that the Open API library of this project adds to
+// every generation's (D2FS_FILE_CHANGED and on).
+const char* const kFileStatusTexts[] = {
+    "Module Changed on Disk",
+    "Module in Use by Another Run",
+    "Not a Regular File",
+};
+constexpr int32_t kFirstFileStatus = 34;
+
 std::string Upper(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -244,9 +253,12 @@ HRESULT TQltOpenApi::LoadFile(const std::string& sFilename, IQltFileObject** obj
 
 HRESULT TQltOpenApi::GetErrorText(int32_t uError, std::string* text) {
     return Guarded([&] {
-        *text = InRange(uError, std::min<int32_t>(build_.maxStatus, std::size(kStatusTexts) - 1))
-                    ? kStatusTexts[uError]
-                    : "Error " + std::to_string(uError);
+        if (InRange(uError, std::min<int32_t>(build_.maxStatus, std::size(kStatusTexts) - 1)))
+            *text = kStatusTexts[uError];
+        else if (InRange(uError - kFirstFileStatus, static_cast<int32_t>(std::size(kFileStatusTexts)) - 1))
+            *text = kFileStatusTexts[uError - kFirstFileStatus];
+        else
+            *text = "Error " + std::to_string(uError);
     });
 }
 

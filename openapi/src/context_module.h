@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,7 @@ using TNameIndex = std::unordered_map<std::string, int32_t, TNameHash, std::equa
 
 struct TContext::TModule {
     std::string path;
+    std::unique_ptr<IModuleFileHold> hold;  // the lock on the file and its identity when read
     TModuleDocument doc;
     int32_t moduleNode = kNone;
     bool dumpAll = false;

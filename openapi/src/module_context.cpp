@@ -26,6 +26,17 @@ bool LooksBinary(std::string_view s) {
     return i == s.size() || s[i] != '<';
 }
 
+size_t LineOf(std::string_view s, size_t offset) {
+    return 1 + static_cast<size_t>(std::count(s.begin(), s.begin() + static_cast<long>(offset), '\n'));
+}
+
+// "line L, column C" of a byte offset (columns count bytes from 1).
+std::string Position(std::string_view s, size_t offset) {
+    const size_t lineStart = offset == 0 ? 0 : s.rfind('\n', offset - 1);
+    const size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(LineOf(s, offset)) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 TContext::TContext(IModuleFileSystem* fs) : fs_(fs ? fs : &RealModuleFileSystem()) {
@@ -44,22 +55,25 @@ TStatus TContext::LoadModule(const std::string& path, THandle* module) {
         return TStatus::BadArgument;
     *module = 0;
     std::string bytes, error;
-    TStatus st = fs_->Read(path, maxFileSize_, &bytes, &error);
+    std::unique_ptr<IModuleFileHold> hold;
+    TStatus st = fs_->Read(path, maxFileSize_, &bytes, &hold, &error);
     if (st != TStatus::Success)
         return Fail(st, error);
     if (bytes.empty())
         return Fail(TStatus::FileEmpty, path + " is empty");
     if (LooksBinary(bytes))
         return Fail(TStatus::NotXml, path + " is not an XML module file");
+    // A NUL byte would cut the value that holds it.
+    if (size_t nul = bytes.find('\0'); nul != std::string::npos)
+        return Fail(TStatus::NulByte, path + ": " + Position(bytes, nul) + ": a NUL byte");
     size_t bad = FindInvalidUtf8(bytes);
-    if (bad != std::string::npos) {
-        size_t line = 1 + static_cast<size_t>(std::count(
-                              bytes.begin(), bytes.begin() + static_cast<long>(bad), '\n'));
+    if (bad != std::string::npos)
         return Fail(TStatus::InvalidUtf8,
-                    path + ": line " + std::to_string(line) + ": a byte that is not UTF-8");
-    }
+                    path + ": line " + std::to_string(LineOf(bytes, bad)) +
+                        ": a byte that is not UTF-8");
     auto m = std::make_unique<TModule>();
     m->path = path;
+    m->hold = std::move(hold);
     st = m->doc.Load(std::move(bytes), &error);
     if (st != TStatus::Success)
         return Fail(st, path + ": " + error);
@@ -93,9 +107,11 @@ TStatus TContext::SaveModule(THandle module, const std::string& path) {
     const TRef* ref = Resolve(module);
     if (!ref || ref->node != ref->module->moduleNode)
         return TStatus::BadHandle;
-    const std::string& target = path.empty() ? ref->module->path : path;
+    const bool own = path.empty() || path == ref->module->path;
+    const std::string& target = own ? ref->module->path : path;
     std::string error;
-    TStatus st = fs_->WriteAtomic(target, ref->module->doc.Serialize(), &error);
+    TStatus st = fs_->WriteAtomic(target, ref->module->doc.Serialize(),
+                                  own ? ref->module->hold.get() : nullptr, &error);
     if (st != TStatus::Success)
         return Fail(st, error);
     return TStatus::Success;

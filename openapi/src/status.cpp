@@ -48,6 +48,14 @@ const char* StatusText(TStatus status) {
             return "Module file holds no Forms module";
         case TStatus::WriteFailed:
             return "Module file could not be written";
+        case TStatus::NotRegularFile:
+            return "Module file is not a regular file";
+        case TStatus::FileChanged:
+            return "Module file changed on disk since it was loaded";
+        case TStatus::FileLocked:
+            return "Module file is in use by another run";
+        case TStatus::NulByte:
+            return "Module file holds a NUL byte";
     }
     return "Unknown status";
 }

@@ -195,7 +195,8 @@ TEST(AdapterCatalogue, StatusTexts) {
         const char* text;
     } kCases[] = {
         {0, "Success"},         {13, "Not Connected"},          {25, "Object Not Unique"},
-        {32, "File not Found"}, {33, "Missing Library Module"}, {34, "Error 34"},
+        {32, "File not Found"}, {33, "Missing Library Module"}, {34, "Module Changed on Disk"},
+        {36, "Not a Regular File"}, {37, "Error 37"},
         {-1, "Error -1"},
     };
     TAdapter api;

@@ -20,10 +20,11 @@ std::string Form(const std::string& body) {
 class TFullDisk final : public IModuleFileSystem {
   public:
     TStatus Read(const std::string& path, size_t maxSize, std::string* bytes,
-                 std::string* error) override {
-        return RealModuleFileSystem().Read(path, maxSize, bytes, error);
+                 std::unique_ptr<IModuleFileHold>* hold, std::string* error) override {
+        return RealModuleFileSystem().Read(path, maxSize, bytes, hold, error);
     }
-    TStatus WriteAtomic(const std::string& path, std::string_view, std::string* error) override {
+    TStatus WriteAtomic(const std::string& path, std::string_view, IModuleFileHold*,
+                        std::string* error) override {
         *error = "no space left on the device for " + path;
         return TStatus::WriteFailed;
     }
@@ -90,7 +91,7 @@ TEST(BadInput, MissingAndUnreadableFiles) {
     THandle module = 0;
     EXPECT_EQ(ctx.LoadModule(dir.File("missing.fmb"), &module), TStatus::FileNotFound);
     EXPECT_NE(ctx.LastError().find("missing.fmb"), std::string::npos);
-    EXPECT_EQ(ctx.LoadModule(dir.File(""), &module), TStatus::FileUnreadable);  // a folder
+    EXPECT_EQ(ctx.LoadModule(dir.File(""), &module), TStatus::NotRegularFile);  // a folder
     WriteFileText(dir.File("big.fmb"), Form(std::string(2000, ' ')));
     ctx.SetMaxFileSize(1000);
     EXPECT_EQ(ctx.LoadModule(dir.File("big.fmb"), &module), TStatus::FileTooLarge);
@@ -136,7 +137,7 @@ TEST(BadInput, FailedSavesLeaveTheOldFile) {
     ctx.SetText(module, Prop("Title"), "changed");
     EXPECT_EQ(ctx.SaveModule(module, dir.File("no-such-folder/x_fmb.xml")), TStatus::WriteFailed);
     std::filesystem::create_directory(dir.File("a_folder_fmb.xml"));
-    EXPECT_EQ(ctx.SaveModule(module, dir.File("a_folder_fmb.xml")), TStatus::WriteFailed);
+    EXPECT_EQ(ctx.SaveModule(module, dir.File("a_folder_fmb.xml")), TStatus::NotRegularFile);
     EXPECT_EQ(ReadFileText(dir.File("orders_fmb.xml")), original);
     // Nothing is left behind by the failed saves but the folder made above.
     size_t entries = 0;

@@ -141,7 +141,14 @@ d2fstatus ToD2fStatus(TStatus status) {
         case TStatus::DuplicateAttribute:
         case TStatus::NestingTooDeep:
         case TStatus::WrongRoot:
+        case TStatus::NulByte:
             return D2FS_INVALID_DATA;
+        case TStatus::FileChanged:
+            return D2FS_FILE_CHANGED;
+        case TStatus::FileLocked:
+            return D2FS_FILE_LOCKED;
+        case TStatus::NotRegularFile:
+            return D2FS_NOT_REGULAR_FILE;
         default:
             return D2FS_FAILED;
     }

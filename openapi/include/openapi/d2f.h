@@ -77,6 +77,10 @@ enum {
     D2FS_VALUE_OUT_OF_RANGE = 31,
     D2FS_FILE_NOT_FOUND = 32,
     D2FS_MISSING_LIBRARY_MODULE = 33,
+    // The module file statuses of this implementation, beyond the Forms range.
+    D2FS_FILE_CHANGED = 34,     // the file on disk is no longer the one loaded; not saved
+    D2FS_FILE_LOCKED = 35,      // another run holds the module; it was not loaded
+    D2FS_NOT_REGULAR_FILE = 36, // a folder, FIFO, device or socket
 };
 
 // Property type codes answered by d2fprgt_GetType (low 8 bits).
@@ -123,17 +127,21 @@ D2F_API d2fstatus d2fprgvn_GetValueName(d2fctx ctx, d2fprop prop, int32_t value,
 
 // Load a module file of the kind: form, menu, PL/SQL library, object library. The file holds
 // the module as XML whatever its name. Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (no file
-// name); FILE_NOT_FOUND; INVALID_DATA (not module XML, or a module of another kind); FAILED
-// (the file cannot be read). The module handle is set only with SUCCESS. Two modules of the same
-// name may be loaded side by side (two versions of one form, for comparing them).
+// name); FILE_NOT_FOUND; INVALID_DATA (not module XML, a NUL byte, or a module of another kind);
+// NOT_REGULAR_FILE; FILE_LOCKED (another process held the module for longer than the wait);
+// FAILED (the file cannot be read). The module handle is set only with SUCCESS. Two modules of
+// the same name may be loaded side by side (two versions of one form, for comparing them). A
+// loaded module is locked against other processes until it is destroyed.
 D2F_API d2fstatus d2ffmdld_Load(d2fctx ctx, d2fob* module, const char* file);
 D2F_API d2fstatus d2fmmdld_Load(d2fctx ctx, d2fob* module, const char* file);
 D2F_API d2fstatus d2flibld_Load(d2fctx ctx, d2fob* module, const char* file);
 D2F_API d2fstatus d2folbld_Load(d2fctx ctx, d2fob* module, const char* file);
 
 // Save a form, menu or object library module to the file it was loaded from (path null) or to
-// path. The write is atomic: on failure the old file is as it was. Statuses: SUCCESS;
-// BAD_CONTEXT; WRONG_OBJECT (not a loaded module of this kind); FAILED (cannot be written).
+// path. The write is atomic: on failure the old file is as it was. A symbolic link stays and
+// its target is written; mode, owner and group are kept. Statuses: SUCCESS; BAD_CONTEXT;
+// WRONG_OBJECT (not a loaded module of this kind); FILE_CHANGED (the file was replaced or
+// changed since it was loaded); NOT_REGULAR_FILE; FAILED (cannot be written, or read-only).
 // The 6i library (D2F_ARGUMENTS_6I) takes one further argument, which callers pass as 0.
 #if defined(D2F_ARGUMENTS_6I)
 D2F_API d2fstatus d2ffmdsv_Save(d2fctx ctx, d2fob module, const char* path, int32_t reserved);

@@ -29,6 +29,10 @@ enum class TStatus : int32_t {
     NestingTooDeep = 29,      // elements nest deeper than the limit
     WrongRoot = 30,    // the root is not a Module holding one form, menu, library or object library
     WriteFailed = 31,  // the module could not be saved; the old file is unchanged
+    NotRegularFile = 32,  // the path names a folder, a FIFO, a device or a socket
+    FileChanged = 33,     // the file on disk is no longer the one loaded; it was not saved
+    FileLocked = 34,      // another process held the module's lock for longer than the wait
+    NulByte = 35,         // the file holds a NUL byte
 };
 
 // The fixed English text of a status ("Success" for 0, "Unknown status" for others).
