@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class TPathKind { Missing, File, Folder, Unreadable };
+enum class TPathKind { Missing, File, Folder, Special, Unreadable };
 
 TPathKind KindOf(const std::string& path) {
     std::error_code ec;
@@ -23,6 +23,9 @@ TPathKind KindOf(const std::string& path) {
         return TPathKind::Missing;
     if (std::filesystem::is_directory(status))
         return TPathKind::Folder;
+    // A FIFO or a device would block the probe below, or the reading after it.
+    if (!std::filesystem::is_regular_file(status))
+        return TPathKind::Special;
     if (!std::ifstream(path, std::ios::binary))
         return TPathKind::Unreadable;
     return TPathKind::File;
@@ -50,6 +53,9 @@ bool CheckReadable(TCliRun& run, const std::string& arg, const std::string& path
             return false;
         case TPathKind::Folder:
             run.Error("\"" + arg + "\" is a folder, not a file; name the files in it");
+            return false;
+        case TPathKind::Special:
+            run.Error("\"" + arg + "\" is not a regular file (a FIFO, a device or a socket)");
             return false;
         case TPathKind::Unreadable:
             run.Error("cannot read file \"" + arg + "\"");
@@ -81,6 +87,8 @@ void LoadDocument(TCliRun& run, const std::string& path) {
                 "\" of the adapter in use; choose its adapter with -adapter");
     }
     run.Op().LoadFrom(storage);
+    for (const std::string& note : storage.Notes)
+        run.Log("document \"" + path + "\": " + note);
 }
 
 void ErrorLines(TCliRun& run, const std::string& errors) {

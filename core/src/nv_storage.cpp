@@ -1,5 +1,7 @@
 #include "core/nv_storage.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 
@@ -30,7 +32,61 @@ int LeadingInteger(const std::string& text) {
     return static_cast<int>(value);
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
 }  // namespace
+
+int CountPresent(int count, const std::vector<std::string>& names, std::string_view prefix) {
+    int64_t last = -1;
+    for (const auto& name : names) {
+        if (!StartsWithNoCase(name, prefix))
+            continue;
+        const std::string_view digits = std::string_view(name).substr(prefix.size());
+        // Only the names that std::to_string writes: no sign, no leading zero.
+        if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == '0') ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        last = std::max(last, static_cast<int64_t>(std::stoll(std::string(digits))));
+    }
+    return static_cast<int>(std::min<int64_t>(count, last + 1));
+}
+
+int ReadListCount(TNvStorage& storage, const std::string& section, int count,
+                  const std::string& prefix) {
+    const std::vector<std::string> names =
+        prefix.empty() ? storage.Section(section)->Keys() : storage.SectionNames();
+    const int present = CountPresent(count, names, prefix);
+    if (present < count)
+        storage.Notes.push_back("[" + section + "] Count=" + std::to_string(count) +
+                                " goes beyond the entries present: reading stops at " +
+                                (present == 0 ? std::string("none, as none is present")
+                                              : "entry " + std::to_string(present - 1) +
+                                                    ", the last one present"));
+    return present;
+}
+
+TNvIniStorage::TNvIniStorage(std::string fileName)
+    : FileName(std::move(fileName)), file_(std::make_unique<TProfileFile>(FileName)) {}
+
+TNvIniStorage::~TNvIniStorage() {
+    Flush();
+}
+
+bool TNvIniStorage::Flush() {
+    return file_->Flush();
+}
+
+std::vector<std::string> TNvIniStorage::SectionNames() {
+    return file_->SectionNames();
+}
 
 std::unique_ptr<TNvStorageSection> TNvIniStorage::Section(const std::string& name) {
     return std::make_unique<TNvIniStorageSection>(name, this);
@@ -41,7 +97,7 @@ void TNvIniStorageSection::WriteInteger(const std::string& key, int value) {
 }
 
 void TNvIniStorageSection::WriteString(const std::string& key, const std::string& value) {
-    WritePrivateProfileString(Storage->FileName, Name, key, value);
+    Storage->File().Write(Name, key, value);
 }
 
 void TNvIniStorageSection::WriteBool(const std::string& key, bool value) {
@@ -49,14 +105,18 @@ void TNvIniStorageSection::WriteBool(const std::string& key, bool value) {
 }
 
 int TNvIniStorageSection::ReadInteger(const std::string& key, int def) {
-    const std::string text = GetPrivateProfileString(Storage->FileName, Name, key, "");
+    const std::string text = Storage->File().ReadString(Name, key, "");
     return text.empty() ? def : LeadingInteger(text);
 }
 
 std::string TNvIniStorageSection::ReadString(const std::string& key, const std::string& def) {
-    return GetPrivateProfileString(Storage->FileName, Name, key, def);
+    return Storage->File().ReadString(Name, key, def);
 }
 
 bool TNvIniStorageSection::ReadBool(const std::string& key, bool def) {
     return ReadInteger(key, def ? 1 : 0) != 0;
+}
+
+std::vector<std::string> TNvIniStorageSection::Keys() {
+    return Storage->File().Keys(Name);
 }

@@ -61,7 +61,7 @@ void TListViewFileSource::AddFile(const std::string& name) {
 
 void TListViewFileSource::LoadFrom(TNvStorage& storage) {
     auto section = storage.Section(SectionName);
-    const int count = section->ReadInteger("Count", 0);
+    const int count = ReadListCount(storage, SectionName, section->ReadInteger("Count", 0));
     for (int i = 0; i < count; ++i)
         AddFile(section->ReadString(std::to_string(i), ""));
     CurrentDir = section->ReadString("CurrentDir", "");
@@ -84,15 +84,20 @@ int TProjectFileSource::Count() {
     std::error_code ec;
     if (FileName.empty() || !std::filesystem::is_regular_file(FileName, ec))
         return 0;
-    TNvIniStorage project(FileName);
-    return project.Section(SectionName)->ReadInteger("Count", 0);
+    auto section = Project().Section(SectionName);
+    return CountPresent(section->ReadInteger("Count", 0), section->Keys(), "");
+}
+
+TNvIniStorage& TProjectFileSource::Project() {
+    if (!project_ || project_->FileName != FileName)
+        project_ = std::make_unique<TNvIniStorage>(FileName);
+    return *project_;
 }
 
 std::string TProjectFileSource::GetFile(int index) {
     if (FileName.empty())
         return {};
-    TNvIniStorage project(FileName);
-    return CutToCodePoints(project.Section(SectionName)->ReadString(std::to_string(index), ""),
+    return CutToCodePoints(Project().Section(SectionName)->ReadString(std::to_string(index), ""),
                            kMaxProjectFileName);
 }
 

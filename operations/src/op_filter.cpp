@@ -69,7 +69,7 @@ void TOpFilter::LoadFrom(TNvStorage& storage) {
     auto head = storage.Section("Filter");
     ParentObjectType = head->ReadInteger("ParentObjectType", 0);
     ObjectType = head->ReadInteger("ObjectType", 0);
-    const int count = head->ReadInteger("Count", 0);
+    const int count = ReadListCount(storage, "Filter", head->ReadInteger("Count", 0), "Filter");
     for (int i = 0; i < count; ++i) {
         auto section = storage.Section("Filter" + std::to_string(i));
         auto r = std::make_unique<TOpFilterRecord>();

@@ -121,6 +121,7 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
     if (Source)
         Source->SaveTo(storage);
     Filter.SaveTo(storage);
+    storage.Flush();
 }
 
 bool TOperationFindReplace::LoadFrom(TNvStorage& storage) {

@@ -81,12 +81,17 @@ std::string ResolveLink(const std::string& path) {
     return resolved;
 }
 
+bool IsRegular(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Opens the file and takes its lock, making sure the locked file is the one now at `path`
 // (another writer may have renamed a new file over it while this one waited).
 int OpenLocked(const std::string& path, bool* created) {
     for (;;) {
         *created = false;
-        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST)
@@ -95,6 +100,10 @@ int OpenLocked(const std::string& path, bool* created) {
         }
         if (fd < 0)
             return -1;
+        if (!IsRegular(fd)) {  // a FIFO or a device is never rewritten
+            ::close(fd);
+            return -1;
+        }
         int rc;
         do {
             rc = ::flock(fd, LOCK_EX);
@@ -114,8 +123,9 @@ int OpenLocked(const std::string& path, bool* created) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
+    // Not blocking: opening a FIFO would wait for a writer.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0 || !IsRegular(fd.Get()))
         return std::nullopt;
     return ReadFd(fd.Get());
 }

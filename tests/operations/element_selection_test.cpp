@@ -56,6 +56,7 @@ TEST_F(SelectionTest, SaveAndLoadReproduceTheMatrix) {
     sel.SetSelected(0, fpName, true);
     sel.SelectTypeProps(fkItem);
     sel.SaveTo(storage);
+    storage.Flush();
     EXPECT_FALSE(sel.Modified);
     const std::string text = ReadFileText(dir.File("op.qlo"));
     EXPECT_NE(std::string::npos, text.find("\n0=01000000000000000\n"));

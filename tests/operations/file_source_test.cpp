@@ -19,6 +19,7 @@ TEST_F(FileSourceTest, ListSourceRoundTripAndLoadingTwiceAppends) {
     source.SetCurrentDir("/work");
     TNvIniStorage storage(doc);
     source.SaveTo(storage);
+    storage.Flush();
     EXPECT_EQ(
         "[FileSource]\nClassName=TListViewFileSource\nCurrentDir=/work\nCount=2\n0=/m/"
         "a.fmb\n1=b.fmb\n",
@@ -92,6 +93,7 @@ TEST_F(FileSourceTest, UnknownOrMissingClassNameGivesNoSource) {
     EXPECT_FALSE(CreateFileSource(storage));
     TFileSource base;
     base.SaveTo(storage);
+    storage.Flush();
     EXPECT_EQ("[FileSource]\nClassName=TFileSource\n", ReadFileText(doc));
     EXPECT_FALSE(CreateFileSource(storage));
 }

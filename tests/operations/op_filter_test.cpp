@@ -180,6 +180,7 @@ TEST(FilterDocument, SaveLoadKeepsQuotedTextsAndLeavesExtraSections) {
     filter.Add(TextRecord(fpPrompt, otEqual, "'Y'", true));
     filter.Add(TextRecord(fpHint, otContains, " padded "));
     filter.SaveTo(storage);
+    storage.Flush();
     EXPECT_NE(std::string::npos, ReadFileText(dir.File("op.qlo"))
                                      .find("[Filter2]\nParentProperty=0\nProperty=4\nType=3\nOTC="
                                            "1\nFind=\"'Y'\"\nIgnoreCase=1\n"));
@@ -202,6 +203,7 @@ TEST(FilterDocument, SaveLoadKeepsQuotedTextsAndLeavesExtraSections) {
     TOpFilter shorter;
     shorter.Add(TextRecord(fpPrompt, otLike, "A%"));
     shorter.SaveTo(storage);
+    storage.Flush();
     EXPECT_NE(std::string::npos, ReadFileText(dir.File("op.qlo")).find("[Filter3]"));
     TOpFilter again;
     again.LoadFrom(storage);

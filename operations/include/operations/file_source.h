@@ -80,7 +80,8 @@ class TProjectFileSource : public TFileSource {
     explicit TProjectFileSource(const std::string& fileName = {},
                                 const std::string& sectionName = {});
 
-    // 0 when there is no project file; otherwise its `Count` key.
+    // 0 when there is no project file; otherwise its `Count` key, or fewer when the numbered
+    // keys present end earlier.
     int Count() override;
     // The numbered key of the project, cut to 256 characters; empty when missing.
     std::string GetFile(int index) override;
@@ -91,6 +92,11 @@ class TProjectFileSource : public TFileSource {
 
     std::string FileName;
     std::string CurrentDir;
+
+  private:
+    // The project, read again only when it changed on disk.
+    TNvIniStorage& Project();
+    std::unique_ptr<TNvIniStorage> project_;
 };
 
 // One file.

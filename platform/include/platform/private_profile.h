@@ -14,6 +14,7 @@
 // Writes lock the file, re-read it and replace it atomically, so two processes writing the
 // same file keep each other's entries.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,3 +39,31 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& fileNa
 // Keys of a section in file order; empty when the file or section is missing.
 std::vector<std::string> GetPrivateProfileKeys(const std::string& fileName,
                                                std::string_view section);
+
+// An INI file read once for many reads and written once for many writes, with the answers of
+// the functions above. Reads come from memory as long as the file on disk keeps its identity
+// (device, inode, size, modification time; checked at each read, so changes by others are
+// seen). Writes are kept, and seen by this object's reads, until Flush writes them all in one
+// locked update of the file.
+class TProfileFile {
+  public:
+    explicit TProfileFile(std::string fileName);
+    ~TProfileFile();
+    TProfileFile(const TProfileFile&) = delete;
+    TProfileFile& operator=(const TProfileFile&) = delete;
+
+    const std::string& FileName() const;
+    std::optional<std::string> ReadRaw(std::string_view section, std::string_view key);
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def);
+    std::vector<std::string> SectionNames();
+    std::vector<std::string> Keys(std::string_view section);
+    // Keeps the write for Flush; false when the section or key cannot be written.
+    bool Write(std::string_view section, std::string_view key, std::string_view value);
+    // Writes the kept values into the file, re-read under its lock so that others' entries
+    // stay; false when the file cannot be written. True when nothing was kept.
+    bool Flush();
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
