@@ -144,13 +144,14 @@ void TBatchDocument::SaveTo(TNvStorage& storage) const {
     const std::string project = ApplyTextFunction(ProjectFile, rfTrim);
     if (!project.empty()) {
         TProjectFileSource(project, kFilesSection).SaveTo(storage);
-        return;
+    } else {
+        TListViewFileSource files(nullptr, kFilesSection);
+        for (const std::string& file : Files)
+            files.AddFile(file);
+        files.SetCurrentDir(CurrentDir);
+        files.SaveTo(storage);
     }
-    TListViewFileSource files(nullptr, kFilesSection);
-    for (const std::string& file : Files)
-        files.AddFile(file);
-    files.SetCurrentDir(CurrentDir);
-    files.SaveTo(storage);
+    storage.Flush();
 }
 
 void TBatchDocument::LoadFrom(TNvStorage& storage) {

@@ -57,4 +57,5 @@ void TCompareOptions::SaveTo(TNvStorage& storage) {
         Selection->SaveTo(storage);
         AllProperties = Selection->IsEmpty();
     }
+    storage.Flush();
 }
