@@ -123,6 +123,19 @@ std::shared_ptr<TFileLock> Register(int fd, const struct stat& st) {
     return lock;
 }
 
+// Saves of one file by threads of this process take turns: they share the file's lock, so only
+// this keeps one from passing the identity check while another replaces the file, or from
+// removing the other's temporary file.
+std::mutex& SaveMutexOf(const std::string& target) {
+    static std::mutex mapMutex;
+    static std::map<std::string, std::unique_ptr<std::mutex>> mutexes;
+    std::lock_guard guard(mapMutex);
+    auto& m = mutexes[target];
+    if (!m)
+        m = std::make_unique<std::mutex>();
+    return *m;
+}
+
 class THold final : public IModuleFileHold {
   public:
     std::shared_ptr<TFileLock> lock;
@@ -246,11 +259,9 @@ void RemoveStaleTemps(const std::string& dir, const std::string& stem) {
     ::closedir(d);
 }
 
-// The file a save writes: the target of a symbolic link (the link stays), else the path.
+// The file a save writes: the target of a symbolic link (the link stays), else the path; an
+// existing file by its canonical path, so that every spelling of it is one file here.
 std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
@@ -307,6 +318,7 @@ class TRealFileSystem final : public IModuleFileSystem {
     TStatus WriteAtomic(const std::string& path, std::string_view bytes, IModuleFileHold* hold,
                         std::string* error) override {
         const std::string target = ResolveTarget(path);
+        std::lock_guard turn(SaveMutexOf(target));
         auto* held = dynamic_cast<THold*>(hold);
         struct stat st {};
         const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -376,6 +388,7 @@ class TRealFileSystem final : public IModuleFileSystem {
         PauseAt("flushed");
         if (::rename(temp.c_str(), target.c_str()) != 0)
             return fail("cannot replace");
+        PauseAt("renamed");
         TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dirFd.Get() >= 0)
             ::fsync(dirFd.Get());

@@ -309,8 +309,9 @@ TEST(AdapterBuilds, StatusTexts) {
         EXPECT_EQ(text, f.maxStatus >= 32 ? "File not Found" : "Error 32");
         api->GetErrorText(33, &text);
         EXPECT_EQ(text, f.maxStatus >= 33 ? "Missing Library Module" : "Error 33");
+        // The module file statuses of the Open API library are the same in every build.
         api->GetErrorText(34, &text);
-        EXPECT_EQ(text, "Error 34");
+        EXPECT_EQ(text, "Module Changed on Disk");
         api->GetErrorText(-1, &text);
         EXPECT_EQ(text, "Error -1");
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "openapi/module_context.h"
 #include "test_support.h"
@@ -31,6 +32,10 @@ class TChangedModule {
     std::string path;
     std::string original;
 };
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::vector<std::string> Entries(const TTempDir& dir) {
     std::vector<std::string> names;
@@ -192,4 +197,35 @@ TEST(FileIdentity, ANulByteIsRefusedWithItsPosition) {
                                    std::to_string(column) + ": a NUL byte"),
               std::string::npos)
         << ctx.LastError();
+}
+
+TEST(FileIdentity, ThreadsSavingOneModuleKeepTheLastSuccessfulSave) {
+    TChangedModule m;
+    constexpr int kThreads = 4;
+    TStatus saved[kThreads];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            TContext ctx;
+            THandle module = 0;
+            saved[i] = m.LoadAndChange(ctx, &module, ("thread " + std::to_string(i)).c_str());
+            if (saved[i] == TStatus::Success)
+                saved[i] = ctx.SaveModule(module);
+        });
+    for (auto& t : threads)
+        t.join();
+    const std::string text = ReadFileText(m.path);
+    int successes = 0;
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_TRUE(saved[i] == TStatus::Success || saved[i] == TStatus::FileChanged)
+            << static_cast<int>(saved[i]);
+        successes += saved[i] == TStatus::Success;
+    }
+    EXPECT_GE(successes, 1);
+    // The file is one thread's complete version, and that thread's save succeeded.
+    bool found = false;
+    for (int i = 0; i < kThreads; ++i)
+        if (Contains(text, "Title=\"thread " + std::to_string(i) + "\""))
+            found = found || saved[i] == TStatus::Success;
+    EXPECT_TRUE(found);
 }
