@@ -8,6 +8,27 @@ function(qlt_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()
+    if(QUILLET_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# Registers the GoogleTest cases of a test program with CTest, each with the time limit
+# QUILLET_TEST_TIMEOUT and the label of its folder (tests/core: "core"). THREADS adds the label
+# "threads": the program runs threads and is run in the ThreadSanitizer build too. Further
+# arguments go to gtest_discover_tests.
+function(qlt_discover_tests target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADS" "" "")
+    get_filename_component(suite ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    # Labels of the folder reach every test in it, the discovered ones included.
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${suite})
+    if(arg_THREADS)
+        set_property(DIRECTORY APPEND PROPERTY LABELS threads)
+        set_property(GLOBAL APPEND PROPERTY QUILLET_THREAD_TESTS ${target})
+    endif()
+    gtest_discover_tests(${target} ${arg_UNPARSED_ARGUMENTS}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${QUILLET_TEST_TIMEOUT})
 endfunction()
 
 # Puts the file version, description and copyright into the ".qlt_version" section of a
