@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/packages.txt (when missing) and builds Quillet in
-# build/ (Release unless BUILD_TYPE says otherwise).
+# build/ (Release unless BUILD_TYPE says otherwise). BUILD_DIR, CMAKE_ARGS and BUILD_TARGETS
+# (targets to build instead of all) change that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +19,4 @@ fi
 
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_ARGS:-}
-cmake --build "$build_dir"
+cmake --build "$build_dir" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
