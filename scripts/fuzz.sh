@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (in build-fuzz/) and runs each for a fixed time,
+# seeded from the samples. Usage: scripts/fuzz.sh [seconds per target, default 60] [target...]
+# A failure leaves its input in build-fuzz/findings/<target>/ and ends the script with an error.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(module_fuzz ini_fuzz)
+
+build=build-fuzz
+CC=clang CXX=clang++ BUILD_DIR=$build BUILD_TYPE=RelWithDebInfo BUILD_TARGETS=fuzz_targets \
+    CMAKE_ARGS="-DQUILLET_FUZZ=ON ${CMAKE_ARGS:-}" scripts/setup.sh
+
+# Seeds: the sample modules for the module reader, the sample documents for the INI reader.
+seed() {
+    local dir=$build/seeds/$1
+    shift
+    rm -rf "$dir" && mkdir -p "$dir"
+    cp "$@" "$dir"/
+}
+seed module_fuzz samples/*.fmb samples/*.mmb samples/*.olb samples/*.pll
+seed ini_fuzz samples/*.qlo
+
+status=0
+for target in "${targets[@]}"; do
+    corpus=$build/corpus/$target
+    findings=$build/findings/$target
+    mkdir -p "$corpus" "$findings"
+    echo "== $target: ${seconds}s"
+    if ! (cd "$findings" && "../../fuzz/$target" -max_total_time="$seconds" -max_len=65536 \
+            -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            "../../corpus/$target" "../../seeds/$target" >"../$target.log" 2>&1); then
+        echo "$target failed; its log: $build/findings/$target.log"
+        tail -n 40 "$build/findings/$target.log"
+        status=1
+    else
+        grep -E '^stat::number_of_executed_units|^Done' "$build/findings/$target.log" || true
+    fi
+done
+exit $status
