@@ -218,7 +218,14 @@ HRESULT TQltOpenApi::IsFPParsable(int32_t uFP, VARIANT_BOOL* parsable) {
 }
 
 HRESULT TQltOpenApi::Connect(const std::string& sConnect, int32_t* Result) {
-    return Guarded([&] { *Result = d2fctxcn_Connect(context_, sConnect.c_str(), nullptr); });
+    return Guarded([&] {
+        *Result = d2fctxcn_Connect(context_, sConnect.c_str(), nullptr);
+        // The reason of a refused connect goes where the client looks for it.
+        char* reason = nullptr;
+        if (*Result != 0 && d2fctxce_ConnectError(context_, &reason) == D2FS_SUCCESS && reason &&
+            *reason)
+            SetErrorMessage(reason);
+    });
 }
 
 HRESULT TQltOpenApi::Disconnect(int32_t* Result) {

@@ -100,8 +100,11 @@ void TQltOpenApi::Finalize() {
 
 int32_t TQltOpenApi::Connect(const std::string& sConnect) {
     int32_t result = 1;
+    connectError_.clear();
     if (api_ && !QLT_GUARDED("Connect", api_->Connect(sConnect, &result)))
         result = 1;
+    else if (result != 0)
+        connectError_ = TakeErrorMessage();  // the adapter leaves the reason of a refusal there
     return result;
 }
 

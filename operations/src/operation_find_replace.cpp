@@ -48,9 +48,10 @@ bool TOperationFindReplace::CheckParams(TContextBase& ctx) {
     if (Operation == opNone)
         fail("No operation defined");
     if (Compile && !Connect.empty()) {
-        if (QltOpenApi().Connect(Connect) != 0)
-            fail("Cannot connect to Oracle (" + MaskedConnect(Connect) + ")");
-        else
+        if (QltOpenApi().Connect(Connect) != 0) {
+            LogConnectFailure(ctx, Connect);
+            ok = false;
+        } else
             QltOpenApi().Disconnect();
     }
     const bool findOrReplace = Operation == opFind || Operation == opReplace;
@@ -164,7 +165,7 @@ void TOperationFindReplace::BeforeExecute(TContextBase& ctx) {
         if (!Connect.empty()) {
             ConnectResult = QltOpenApi().Connect(Connect);
             if (ConnectResult != 0)
-                ctx.Log("Cannot connect to Oracle (" + MaskedConnect(Connect) + ")");
+                LogConnectFailure(ctx, Connect);
         }
     }
     if (Operation == opAddObject)

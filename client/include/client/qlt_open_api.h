@@ -26,6 +26,8 @@ class TQltOpenApi {
     void Initialize();
     void Finalize();
     int32_t Connect(const std::string& sConnect);
+    // Why the last Connect failed, as the adapter told it; empty when it did not say.
+    const std::string& ConnectError() const { return connectError_; }
     int32_t Disconnect();
     int32_t GetBuilderVersion(int32_t& uVersion);
     std::string GetErrorText(int32_t uError);
@@ -54,6 +56,7 @@ class TQltOpenApi {
     bool Guard(std::string_view callName, std::optional<std::string> failure);
 
     TComPtr<IQltOpenApi> api_;
+    std::string connectError_;
 };
 
 // The program-wide client, the selected adapter and the Open API version text.
