@@ -312,6 +312,8 @@ HRESULT TQltFileObject::CompileFile(int32_t* Result) {
             *Result = d2ffmdcf_CompileFile(Context(), Handle());
         else if (kind_ == mkMenu)
             *Result = d2fmmdcf_CompileFile(Context(), Handle());
+        else if (kind_ == mkLibrary)
+            *Result = d2flibcf_CompileFile(Context(), Handle());
     });
 }
 

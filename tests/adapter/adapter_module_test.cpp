@@ -290,7 +290,13 @@ TEST(AdapterModules, SaveAndCompileByModuleKind) {
     TAdapter api;
     TSampleDir samples;
     int32_t status = -1;
-    ASSERT_EQ(api->Connect("scott/tiger@orcl", &status), S_OK);
+    // A refused connect leaves its reason where the client reads it.
+    TakeErrorMessage();
+    ASSERT_EQ(api->Connect("scott/tiger@nowhere.db", &status), S_OK);
+    EXPECT_EQ(status, 28);
+    EXPECT_EQ(TakeErrorMessage(), "no such file: nowhere.db");
+    ASSERT_EQ(api->Connect("scott/tiger@" + std::string(QLT_SAMPLES) + "/orders.db", &status),
+              S_OK);
     EXPECT_EQ(status, 0);
 
     TComPtr<IQltFileObject> menu = Load(api, samples.File("ordmenu.mmb"));
@@ -316,6 +322,7 @@ TEST(AdapterModules, SaveAndCompileByModuleKind) {
     EXPECT_EQ(status, 0);
     pll->CompileFile(&status);
     EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(samples.File("ordlib.plx")));
     EXPECT_EQ(ReadFileText(samples.File("ordlib.pll")), library);
 
     TComPtr<IQltFileObject> form = Load(api, samples.File("customers.fmb"));
@@ -324,8 +331,8 @@ TEST(AdapterModules, SaveAndCompileByModuleKind) {
     EXPECT_TRUE(fs::exists(samples.File("customers.fmx")));
     api->Disconnect(&status);
     EXPECT_EQ(status, 0);
-    form->CompileFile(&status);
-    EXPECT_EQ(status, 13);
+    form->CompileFile(&status);  // without a database the schema is not checked
+    EXPECT_EQ(status, 0);
 }
 
 TEST(AdapterModules, WrapperEdges) {

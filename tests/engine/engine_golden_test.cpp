@@ -41,7 +41,8 @@ bool IsUpdating() {
 }
 
 bool IsModuleFile(const fs::path& file) {
-    static const char* kExtensions[] = {".fmb", ".mmb", ".olb", ".pll"};
+    // The sample schema (.db) goes along, for runs that compile against it.
+    static const char* kExtensions[] = {".fmb", ".mmb", ".olb", ".pll", ".db"};
     const std::string ext = file.extension().string();
     return std::any_of(std::begin(kExtensions), std::end(kExtensions),
                        [&](const char* e) { return ext == e; });

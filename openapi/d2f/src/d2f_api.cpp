@@ -86,6 +86,13 @@ d2fstatus d2fctxcn_Connect(d2fctx ctx, const char* connect, void*) {
     return InContext(ctx, [&](TD2fSession& s) { return s.Connect(connect); });
 }
 
+d2fstatus d2fctxce_ConnectError(d2fctx ctx, char** reason) {
+    return WithOut(ctx, reason, [&](TD2fSession& s) {
+        *reason = s.HandOut(s.ConnectError());
+        return D2FS_SUCCESS;
+    });
+}
+
 d2fstatus d2fctxdc_Disconnect(d2fctx ctx) {
     return InContext(ctx, [&](TD2fSession& s) { return s.Disconnect(); });
 }
@@ -164,6 +171,10 @@ d2fstatus d2ffmdcf_CompileFile(d2fctx ctx, d2fob module) {
 }
 d2fstatus d2fmmdcf_CompileFile(d2fctx ctx, d2fob module) {
     return InContext(ctx, [&](TD2fSession& s) { return s.Compile(TModuleFileKind::Menu, module); });
+}
+d2fstatus d2flibcf_CompileFile(d2fctx ctx, d2fob module) {
+    return InContext(ctx,
+                     [&](TD2fSession& s) { return s.Compile(TModuleFileKind::Library, module); });
 }
 
 d2fstatus d2falbat_Attach(d2fctx ctx, d2fob module, d2fob* attached,

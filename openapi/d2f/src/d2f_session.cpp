@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "module_paths.h"
-#include "plsql_check.h"
+#include "database.h"
+#include "module_compiler.h"
 
 namespace fs = std::filesystem;
 
@@ -157,6 +158,8 @@ d2fstatus ToD2fStatus(TStatus status) {
 TD2fSession::TD2fSession(const TGeneration& generation)
     : generation_(generation), nextCoord_(kFirstCoordHandle) {}
 
+TD2fSession::~TD2fSession() = default;
+
 char* TD2fSession::HandOut(std::string text) {
     text_ = std::move(text);
     return text_.data();
@@ -165,21 +168,21 @@ char* TD2fSession::HandOut(std::string text) {
 d2fstatus TD2fSession::Connect(const char* connect) {
     if (!connect)
         return D2FS_BAD_ARGUMENT;
-    // Until a real database stands behind the context, a well-formed connect string connects.
-    const std::string_view text = connect;
-    const size_t slash = text.find('/');
-    const size_t at = slash == std::string_view::npos ? slash : text.find('@', slash);
-    if (slash == std::string_view::npos || at == std::string_view::npos || slash == 0 ||
-        at == slash + 1 || at + 1 == text.size())
+    database_.reset();
+    TDbConnection connection = OpenDatabase(connect);
+    if (!connection.database) {
+        connectError_ = connection.reason;
         return D2FS_BAD_DATABASE_CONTEXT;
-    connected_ = true;
+    }
+    connectError_.clear();
+    database_ = std::move(connection.database);
     return D2FS_SUCCESS;
 }
 
 d2fstatus TD2fSession::Disconnect() {
-    if (!connected_)
+    if (!database_)
         return D2FS_NOT_CONNECTED;
-    connected_ = false;
+    database_.reset();
     return D2FS_SUCCESS;
 }
 
@@ -271,88 +274,40 @@ d2fstatus TD2fSession::Compile(TModuleFileKind kind, d2fob module) {
     const auto it = modules_.find(module);
     if (it == modules_.end() || it->second.kind != kind)
         return D2FS_WRONG_OBJECT;
-    if (!connected_)
-        return D2FS_NOT_CONNECTED;
-    const TPropId kCode[] = {Prop("Trigger Text"), Prop("Program Unit Text"),
-                             Prop("Menu Item Code")};
-    const TPropId kLibraryLocation = Prop("Library Location");
-    const TPropId kParentFilename = Prop("Parent Filename");
-    const TPropId kParentModule = Prop("Parent Module");
-    const TPropId kParentModuleType = Prop("Parent Module Type");
-
     const fs::path modulePath = it->second.path;
-    const fs::path dir = modulePath.parent_path();
     std::string moduleName;
     model_.GetName(module, &moduleName);
-    std::vector<std::string> errors;
-
-    // Walks the module's objects depth first; `path` names the object for the listing.
-    auto walk = [&](auto&& self, THandle object, const std::string& path) -> void {
-        TObjectType type = TObjectType::Any;
-        model_.QueryType(object, &type);
-        for (TPropId prop : kCode) {
-            if (!model_.HasValue(object, prop))
-                continue;
-            std::string text;
-            model_.GetText(object, prop, &text);
-            for (const TPlsqlError& e : CheckPlsql(text))
-                errors.push_back(path + " (" + std::string(TypeConstName(type)) + "), line " +
-                                 std::to_string(e.line) + ": " + e.message);
-        }
-        if (type == TObjectType::AttachedLibrary) {
-            std::string location;
-            model_.GetText(object, kLibraryLocation, &location);
-            if (!FindModuleFile(dir, location, TModuleFileKind::Library))
-                errors.push_back(path + " (ATT_LIB): library " + location +
-                                 " not found beside the module or on FORMS_PATH");
-        }
-        std::string parentFile, parentModule;
-        model_.GetText(object, kParentFilename, &parentFile);
-        model_.GetText(object, kParentModule, &parentModule);
-        if (!parentFile.empty() || (!parentModule.empty() && !SameName(parentModule, moduleName))) {
-            int32_t parentType = 0;
-            model_.GetNumber(object, kParentModuleType, &parentType);
-            const std::optional<TObjectType> moduleType = FileTypeCodes().TypeOf(parentType);
-            const TModuleFileKind parentKind =
-                moduleType == TObjectType::FormModule   ? TModuleFileKind::Form
-                : moduleType == TObjectType::MenuModule ? TModuleFileKind::Menu
-                                                        : TModuleFileKind::ObjectLibrary;
-            const std::string name = parentFile.empty() ? parentModule : parentFile;
-            if (!FindModuleFile(dir, name, parentKind))
-                errors.push_back(path + " (" + std::string(TypeConstName(type)) +
-                                 "): subclass parent module " + name +
-                                 " not found beside the module or on FORMS_PATH");
-        }
-        for (int32_t i = 1;; ++i) {
-            THandle child = 0;
-            if (model_.ObjectAt(object, i, &child) != TStatus::Success || child == 0)
-                break;
-            std::string name;
-            model_.GetName(child, &name);
-            self(self, child, path + "." + name);
-        }
-    };
-    walk(walk, module, moduleName);
+    const std::vector<TCompileFinding> findings =
+        CheckModule(model_, module, modulePath, database_.get());
+    const bool failed = std::any_of(findings.begin(), findings.end(),
+                                    [](const TCompileFinding& f) { return f.isError; });
 
     const fs::path base = OutputBase(modulePath.string());
-    const std::string compiled = base.string() + (kind == TModuleFileKind::Form ? ".fmx" : ".mmx");
-    const std::string listing = base.string() + ".err";
+    const char* extension = kind == TModuleFileKind::Form   ? ".fmx"
+                            : kind == TModuleFileKind::Menu ? ".mmx"
+                                                            : ".plx";
+    const fs::path compiled = base.string() + extension;
+    const fs::path listing = base.string() + ".err";
     std::error_code ec;
-    if (!errors.empty()) {
-        std::string text =
-            "Compiling " + moduleName + " (" + modulePath.filename().string() + ")\n";
-        for (const std::string& e : errors)
-            text += e + "\n";
-        text += std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors") + "; " +
-                fs::path(compiled).filename().string() + " not written\n";
+    if (!findings.empty() &&
+        !WriteFileAtomic(listing, ErrorListing(moduleName, modulePath.filename().string(),
+                                               database_ != nullptr, findings,
+                                               compiled.filename().string())))
+        return D2FS_FAILED;
+    if (failed) {
         fs::remove(compiled, ec);
-        return WriteFileAtomic(listing, text) ? D2FS_GENERATION_FAILED : D2FS_FAILED;
+        return D2FS_GENERATION_FAILED;
     }
+    // The compiled module records a successful check; it holds no code that runs.
     const std::string text = "Quillet compiled module\nModule=" + moduleName +
-                             "\nSource=" + modulePath.filename().string() + "\n";
+                             "\nSource=" + modulePath.filename().string() +
+                             "\nChecked=PL/SQL, references" +
+                             (database_ ? ", database objects" : "") +
+                             "\nNote=a record of a compile without errors; it cannot be run\n";
     if (!WriteFileAtomic(compiled, text))
         return D2FS_FAILED;
-    fs::remove(listing, ec);
+    if (findings.empty())
+        fs::remove(listing, ec);
     return D2FS_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,12 @@ struct TCoordSettings {
     int32_t cellHeight = 0;
 };
 
+class IDatabase;
+
 class TD2fSession {
   public:
     explicit TD2fSession(const TGeneration& generation);
+    ~TD2fSession();
 
     const TGeneration& Generation() const { return generation_; }
     TContext& Model() { return model_; }
@@ -34,7 +38,9 @@ class TD2fSession {
     char* HandOut(std::string text);
     d2fstatus Connect(const char* connect);
     d2fstatus Disconnect();
-    bool IsConnected() const { return connected_; }
+    bool IsConnected() const { return database_ != nullptr; }
+    // Why the last connect failed; empty after a successful one.
+    const std::string& ConnectError() const { return connectError_; }
 
     d2fstatus Load(TModuleFileKind kind, const char* file, d2fob* module);
     d2fstatus Save(TModuleFileKind kind, d2fob module, const char* path);
@@ -101,7 +107,8 @@ class TD2fSession {
     std::map<d2fob, TCoordSettings> coords_;
     d2fob nextCoord_;
     std::string text_;
-    bool connected_ = false;
+    std::unique_ptr<IDatabase> database_;
+    std::string connectError_;
     // The type of the object asked last (handles are never reused and types never change;
     // whatever may destroy objects forgets it).
     d2fob lastTyped_ = 0;

@@ -99,10 +99,15 @@ D2F_API d2fstatus d2fctxcr_Create(d2fctx* ctx, d2fctxa* attributes);
 // Destroys a context with every module still loaded in it (nothing is saved).
 // Statuses: SUCCESS; BAD_CONTEXT.
 D2F_API d2fstatus d2fctxde_Destroy(d2fctx ctx);
-// Connects to a database with "user/password@database" (reserved must be null). Statuses:
-// SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (no connect string); BAD_DATABASE_CONTEXT (not of that
-// form, or an empty part). A connected context is reconnected.
+// Connects to a database with "user/password@database" (reserved must be null). The database
+// is a SQLite file (opened read-only), a PostgreSQL address "postgresql://..." or an alias of
+// databases.conf in the settings folder. Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (no
+// connect string); BAD_DATABASE_CONTEXT (no database, or it cannot be reached; the reason is
+// answered by d2fctxce_ConnectError). A connected context is reconnected.
 D2F_API d2fstatus d2fctxcn_Connect(d2fctx ctx, const char* connect, void* reserved);
+// Why the last connect of the context failed (empty after a successful one); the text is
+// valid until the next call that answers a text. Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT.
+D2F_API d2fstatus d2fctxce_ConnectError(d2fctx ctx, char** reason);
 // Ends the connection. Statuses: SUCCESS; BAD_CONTEXT; NOT_CONNECTED.
 D2F_API d2fstatus d2fctxdc_Disconnect(d2fctx ctx);
 // The version number of the builder behind this library. Statuses: SUCCESS; BAD_CONTEXT;
@@ -153,14 +158,17 @@ D2F_API d2fstatus d2fmmdsv_Save(d2fctx ctx, d2fob module, const char* path);
 D2F_API d2fstatus d2folbsv_Save(d2fctx ctx, d2fob module, const char* path);
 #endif
 
-// Compile a form or menu module: writes NAME.fmx / NAME.mmx beside the module file (NAME of
-// NAME.fmb or NAME_fmb.xml), or, when the module has errors, NAME.err listing them and no
-// compiled file. Errors: PL/SQL texts with unclosed quotes or comments or unbalanced blocks,
-// attached libraries and subclass parent modules that are neither beside the module nor on
-// $FORMS_PATH. The context must be connected. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT;
-// NOT_CONNECTED; GENERATION_FAILED (errors, listed in NAME.err); FAILED (a file cannot be written).
+// Compile a form, menu or library module: writes NAME.fmx / NAME.mmx / NAME.plx beside the
+// module file (NAME of NAME.fmb or NAME_fmb.xml), or, when the module has errors, NAME.err
+// listing them and no compiled file; warnings alone are listed in NAME.err beside the compiled
+// file. Checked: the PL/SQL of triggers, program units and menu item commands; bind references
+// and the objects that properties name; attached libraries and subclass parent modules
+// (beside the module or on $FORMS_PATH); when connected, the tables, columns and record group
+// queries in the database. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT; GENERATION_FAILED
+// (errors, listed in NAME.err); FAILED (a file cannot be written).
 D2F_API d2fstatus d2ffmdcf_CompileFile(d2fctx ctx, d2fob module);
 D2F_API d2fstatus d2fmmdcf_CompileFile(d2fctx ctx, d2fob module);
+D2F_API d2fstatus d2flibcf_CompileFile(d2fctx ctx, d2fob module);
 
 // Attach a PL/SQL library to a form, menu or library module, by bare name ("utils") or path
 // ("/apps/lib/utils.pll"). A bare name is looked for beside the module, then in each folder of

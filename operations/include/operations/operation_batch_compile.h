@@ -1,0 +1,26 @@
+#pragma once
+
+// Batch compile: every module of the file source is loaded, compiled and closed without being
+// saved, against the database of the connect string when one is given (connected once for
+// the whole run).
+
+#include <string>
+
+#include "operations/operation_base.h"
+
+class TOperationBatchCompile : public TOperationBase {
+  public:
+    void BeforeCheck(TContextBase& ctx) override;
+    // The base check; with a connect string, also a connect (and disconnect) to prove it.
+    bool CheckParams(TContextBase& ctx) override;
+    void BeforeExecute(TContextBase& ctx) override;
+    void AfterExecute(TContextBase& ctx) override;
+    void ProcessFile(TContextBase& ctx, int index) override;
+
+    std::string ConnectString;
+    bool Connected = false;
+};
+
+// The error listing that compiling writes for a module file: NAME.err beside NAME.fmb (and
+// beside the converter's NAME_fmb.xml).
+std::string ErrorListingFile(const std::string& moduleFile);
