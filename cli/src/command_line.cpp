@@ -292,6 +292,8 @@ int RunCommandLine(TContextBase& ctx, const std::vector<std::string>& args) {
     }
     FinishDataMode(run);
     if (!run.mode)
+        ChooseBatchCompile(run);
+    if (!run.mode)
         FinishFindReplace(run);
 
     if (run.paramError) {

@@ -55,6 +55,10 @@ void OnFileArgument(TCliRun& run, const std::string& arg);
 // Whether a file argument is read with the documents (an operation document).
 bool IsDocumentArgument(const std::string& arg);
 
+// After the arguments are read, when no option chose another mode: -compile without a find,
+// replace, set or operation document chooses the batch compile of the module arguments.
+void ChooseBatchCompile(TCliRun& run);
+
 // After the arguments are read, when no option chose another mode: applies the find and
 // replace values on top of the document, reporting their errors.
 void FinishFindReplace(TCliRun& run);

@@ -29,7 +29,7 @@ const TOption kOptions[] = {
     {"repl|replace",          "expr",        "missing value after {}",      S::Setting,   U::Top,     nullptr,                            "replace what -find matches by this value",                 OnReplace},
     {"set",                   "value",       "missing value after {}",      S::Setting,   U::Top,     nullptr,                            "set every selected value (not with -find)",                OnSet},
     {"list",                  nullptr,       nullptr,                       S::Setting,   U::Top,     nullptr,                            "list-only (do not replace or set)",                        OnListOnly},
-    {"compile",               "connect",     "missing connect string",      S::Setting,   U::Top,     nullptr,                            "compile using connect string",                             OnCompile},
+    {"compile",               "connect",     "missing connect string",      S::Setting,   U::Top,     nullptr,                            "compile using connect string; alone: compile the files",   OnCompile},
     {"prop",                  "name[,name...]", "missing property name after {}", S::Setting, U::Top, nullptr,                          "properties to work on, for all object types",              OnProperties},
     {"type",                  "name",        "missing object type after {}", S::Setting,  U::Top,     nullptr,                            "objects of this type only",                                OnType},
     {"browse",                nullptr,       nullptr,                       S::Setting,   U::Top,     "-browse MODULE",                   "print the object tree with every property value",          OnBrowse},

@@ -34,6 +34,14 @@ std::string ListingSummary(const std::string& listing) {
     return last.substr(0, last.find(';'));
 }
 
+// Object libraries hold no code and are not compiled.
+bool IsObjectLibraryFile(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.ends_with(".olb") || lower.ends_with("_olb.xml");
+}
+
 }  // namespace
 
 std::string ErrorListingFile(const std::string& moduleFile) {
@@ -68,6 +76,7 @@ bool TOperationBatchCompile::CheckParams(TContextBase& ctx) {
 void TOperationBatchCompile::BeforeExecute(TContextBase& ctx) {
     ConnectString = ApplyTextFunction(ConnectString, rfTrim);
     Connected = false;
+    CompiledFiles = CompileErrorFiles = LoadErrorFiles = SkippedFiles = 0;
     if (ConnectString.empty())
         return;
     if (QltOpenApi().Connect(ConnectString) == 0)
@@ -92,8 +101,15 @@ void TOperationBatchCompile::ProcessFile(TContextBase& ctx, int index) {
         ctx.Log(ErrorLine(loaded) + " loading form file " + name);
         SetFileStatus(index, "Load Error");
         MarkFileFailed();
+        ++LoadErrorFiles;
         if (module)
             module->Close();
+        return;
+    }
+    if (IsObjectLibraryFile(name)) {
+        ctx.Log("Not compiled: " + name + " is an object library");
+        ++SkippedFiles;
+        module->Close();
         return;
     }
     TraceOp("... Compiling form");
@@ -107,9 +123,11 @@ void TOperationBatchCompile::ProcessFile(TContextBase& ctx, int index) {
             ctx.Log(summary + ", see " + listing);
         SetFileStatus(index, "Compilation Error");
         MarkFileFailed();
+        ++CompileErrorFiles;
     } else {
         ctx.Log("Compiled " + name + (summary.empty() ? "" : " (" + summary + ", see " + listing + ")"));
         SetFileStatus(index, "Compiled");
+        ++CompiledFiles;
     }
     TraceOp("... Closing form");
     module->Close();

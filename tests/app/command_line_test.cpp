@@ -30,7 +30,7 @@ const TLines kUsageCore = {
     "  -repl expr | -replace                replace what -find matches by this value",
     "  -set value                           set every selected value (not with -find)",
     "  -list                                list-only (do not replace or set)",
-    "  -compile connect                     compile using connect string",
+    "  -compile connect                     compile using connect string; alone: compile the files",
     "",
     "  .qlo",
     "  .qlp",

@@ -68,6 +68,7 @@ TEST_F(BatchCompileTest, ConnectsOnceAndCompilesEveryModuleWithoutSaving) {
             << line;
     EXPECT_EQ(control.status, (std::vector<std::string>{"Done", "Compilation Error", "Load Error"}));
     EXPECT_EQ(op.FailedFiles(), 2);
+    EXPECT_EQ(op.CompiledFiles + op.CompileErrorFiles * 10 + op.LoadErrorFiles * 100, 111);
     EXPECT_FALSE(op.Connected);
 }
 

@@ -19,6 +19,12 @@ class TOperationBatchCompile : public TOperationBase {
 
     std::string ConnectString;
     bool Connected = false;
+    // The files of the last Execute that compiled, failed to compile, failed to load or were
+    // not compiled (object libraries).
+    int CompiledFiles = 0;
+    int CompileErrorFiles = 0;
+    int LoadErrorFiles = 0;
+    int SkippedFiles = 0;
 };
 
 // The error listing that compiling writes for a module file: NAME.err beside NAME.fmb (and
