@@ -140,9 +140,12 @@ class TModuleChecker {
         model_.GetName(object, &name);
         return name;
     }
+    // The value the module sets; empty when it leaves the property at its default.
     std::string Text(THandle object, std::string_view property) {
+        const TPropId prop = Prop(property);
         std::string text;
-        model_.GetText(object, Prop(property), &text);
+        if (model_.HasValue(object, prop))
+            model_.GetText(object, prop, &text);
         return text;
     }
     THandle ModuleObject(O type, const std::string& name) const {
@@ -210,7 +213,8 @@ class TModuleChecker {
             if (ref.owner != node.type)
                 continue;
             const std::string name = Text(node.handle, ref.property);
-            if (name.empty())
+            // DEFAULT names the default visual attribute, which every form has.
+            if (name.empty() || (ref.target == O::VisualAttribute && Upper(name) == "DEFAULT"))
                 continue;
             bool found = false;
             switch (ref.scope) {
@@ -251,7 +255,8 @@ class TModuleChecker {
         const std::string parentModule = Text(node.handle, "Parent Module");
         const std::string parentName = Text(node.handle, "Parent Name");
         int32_t parentTypeNumber = 0;
-        model_.GetNumber(node.handle, Prop("Parent Module Type"), &parentTypeNumber);
+        if (model_.HasValue(node.handle, Prop("Parent Module Type")))
+            model_.GetNumber(node.handle, Prop("Parent Module Type"), &parentTypeNumber);
         if (!parentFile.empty() || (!parentModule.empty() && Upper(parentModule) != Upper(moduleName_))) {
             const std::optional<O> moduleType = FileTypeCodes().TypeOf(parentTypeNumber);
             const TModuleFileKind kind = moduleType == O::FormModule   ? TModuleFileKind::Form
