@@ -13,6 +13,7 @@
 #include "document_modes.h"
 #include "operations/file_source.h"
 #include "operations/operation_find_replace.h"
+#include "option_table.h"
 #include "text_modes.h"
 
 // A value option of find and replace as typed; applied once every option is read, when the
@@ -36,8 +37,7 @@ class TCliRun {
     // The find-and-replace operation, made empty on first use.
     TOperationFindReplace& Op();
 
-    // Adds a module argument to the list that replaces the document's files; a file named
-    // twice (by any path) is listed once.
+    // Adds a module argument to the list that replaces the document's files.
     void AddModule(const std::string& path);
 
     TContextBase& ctx;
@@ -61,7 +61,18 @@ class TCliRun {
     std::optional<TPendingValue> find;
     std::optional<TPendingValue> newValue;
     std::optional<int32_t> dataType;
-    std::vector<int32_t> propTypes;
+    std::vector<int32_t> props;  // the properties of -prop, for their data type and value names
+    bool plainContains = false;  // -contains: % and _ in the find text are plain characters
+    bool objectsChosen = false;  // -type, -name or -parent chose the objects
+    // -add and its companions.
+    std::optional<TPendingValue> add;
+    std::string addFrom;
+    bool subclass = false;
+    bool replicate = false;
+    // Module or project arguments were given.
+    bool filesGiven = false;
+    // -delete: objects, or with -sqlscript the script's DELETE statements.
+    std::optional<TOptionUse> deleteUse;
     // Browse, extraction and the display-texts script.
     TDataModeSettings data;
     // The comparison, the batch run and the project writing.
@@ -75,7 +86,6 @@ class TCliRun {
 
   private:
     TListViewFileSource* moduleList_ = nullptr;
-    std::vector<std::string> moduleKeys_;
     bool headerWritten_ = false;
     std::vector<std::string> waiting_;
 };

@@ -40,22 +40,13 @@ TOperationFindReplace& TCliRun::Op() {
 }
 
 void TCliRun::AddModule(const std::string& path) {
-    std::error_code ec;
-    std::string key = std::filesystem::weakly_canonical(path, ec).string();
-    if (ec)
-        key = path;
-    if (std::find(moduleKeys_.begin(), moduleKeys_.end(), key) != moduleKeys_.end()) {
-        Log("file \"" + path + "\" is named more than once; it is processed once");
-        return;
-    }
     if (!moduleList_ || source.get() != moduleList_) {
         auto list = std::make_unique<TListViewFileSource>();
         moduleList_ = list.get();
         source = std::move(list);
-        moduleKeys_.clear();
     }
-    moduleKeys_.push_back(key);
     moduleList_->AddFile(path);
+    filesGiven = true;
 }
 
 void OnHelp(TCliRun& run, const TOptionUse&) {
@@ -273,7 +264,8 @@ int RunCommandLine(TContextBase& ctx, const std::vector<std::string>& args) {
         if (item.option && item.option->stage == TOptionStage::Adapter)
             item.option->handler(run, item.use);
     run.WriteHeader("Quillet " + ProgramFileInfo().FileVersion + " OpenApi " +
-                    OpenApiVersionText());
+                    (QltOpenApi().HasAdapter() ? OpenApiVersionText()
+                                               : std::string("none (no adapter selected)")));
     for (const TItem& item : items) {
         if (item.option && item.option->stage == TOptionStage::Document)
             item.option->handler(run, item.use);
@@ -290,6 +282,7 @@ int RunCommandLine(TContextBase& ctx, const std::vector<std::string>& args) {
         else if (item.isFile && !IsDocumentArgument(item.file))
             OnFileArgument(run, item.file);
     }
+    ApplyDeleteOption(run);
     FinishDataMode(run);
     if (!run.mode)
         ChooseBatchCompile(run);

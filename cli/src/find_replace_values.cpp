@@ -46,8 +46,34 @@ bool ParseBool(const std::string& text, bool& value) {
     return true;
 }
 
-std::string NumberError(const std::string& option, const std::string& expr) {
-    return "invalid number \"" + expr + "\" after " + option;
+// Value numbers of enumerations are small; names are looked for up to this number.
+constexpr int32_t kMaxValueNumber = 255;
+
+std::string NumberError(const std::string& option, const std::string& expr,
+                        const std::vector<int32_t>& props) {
+    std::string message = "invalid number \"" + expr + "\" after " + option;
+    for (int32_t p : props) {
+        const auto names = ValueNames(p);
+        if (names.empty())
+            continue;
+        message += "; values of " + QltOpenApi().GetFPName(p) + ":";
+        for (size_t i = 0; i < names.size(); ++i)
+            message += (i ? ", " : " ") + names[i];
+    }
+    return message;
+}
+
+// A number, or a value name of one of `props`.
+bool ParseValue(const std::string& text, const std::vector<int32_t>& props, int32_t& value) {
+    if (ParseInt(text, value))
+        return true;
+    for (int32_t p : props) {
+        if (const auto v = ValueOfName(p, Trimmed(text))) {
+            value = *v;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string BoolError(const std::string& option, const std::string& expr) {
@@ -99,8 +125,35 @@ std::vector<std::string> CloseMatches(const std::string& name,
     return names;
 }
 
+std::optional<int32_t> ValueOfName(int32_t prop, const std::string& name) {
+    for (int32_t v = 0; v <= kMaxValueNumber; ++v) {
+        const std::string valueName = QltOpenApi().GetFPValueName(prop, v);
+        if (!valueName.empty() && Key(valueName) == Key(name))
+            return v;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> ValueNames(int32_t prop) {
+    std::vector<std::string> names;
+    if (QltOpenApi().GetFPType(prop) != qptNumeric)
+        return names;
+    for (int32_t v = 0; v <= kMaxValueNumber; ++v)
+        if (std::string name = QltOpenApi().GetFPValueName(prop, v); !name.empty())
+            names.push_back(std::move(name));
+    return names;
+}
+
+std::optional<int32_t> PropertyNumber(const std::string& name) {
+    TQltOpenApi& api = QltOpenApi();
+    for (int32_t p = 0; p <= api.GetFPMax(); ++p)
+        if (const std::string n = api.GetFPName(p); !n.empty() && Key(n) == Key(name))
+            return p;
+    return std::nullopt;
+}
+
 std::string ApplyFindExpression(TOperationFindReplace& op, const std::string& option,
-                                const std::string& expr) {
+                                const std::string& expr, const std::vector<int32_t>& props) {
     switch (op.DataType) {
         case qptBoolean:
             return ParseBool(expr, op.FindB) ? std::string() : BoolError(option, expr);
@@ -120,8 +173,8 @@ std::string ApplyFindExpression(TOperationFindReplace& op, const std::string& op
                     break;
                 }
             }
-            if (!ParseInt(number, op.FindN))
-                return NumberError(option, expr);
+            if (!ParseValue(number, props, op.FindN))
+                return NumberError(option, expr, props);
             op.ONC1 = cmp;
             op.ONC2 = nc2None;
             return {};
@@ -134,13 +187,13 @@ std::string ApplyFindExpression(TOperationFindReplace& op, const std::string& op
 }
 
 std::string ApplyNewValue(TOperationFindReplace& op, const std::string& option,
-                          const std::string& expr) {
+                          const std::string& expr, const std::vector<int32_t>& props) {
     switch (op.DataType) {
         case qptBoolean:
             return ParseBool(expr, op.ReplaceB) ? std::string() : BoolError(option, expr);
         case qptNumeric:
-            if (!ParseInt(expr, op.ReplaceN))
-                return NumberError(option, expr);
+            if (!ParseValue(expr, props, op.ReplaceN))
+                return NumberError(option, expr, props);
             op.ONR = nrAssign;
             return {};
         default:
@@ -152,7 +205,7 @@ std::string ApplyNewValue(TOperationFindReplace& op, const std::string& option,
 }
 
 std::string SelectProperties(TOperationFindReplace& op, const std::string& names,
-                             std::vector<int32_t>& types) {
+                             std::vector<int32_t>& props) {
     TQltOpenApi& api = QltOpenApi();
     std::vector<std::string> catalogue;
     for (int32_t p = 0; p <= api.GetFPMax(); ++p)
@@ -177,19 +230,27 @@ std::string SelectProperties(TOperationFindReplace& op, const std::string& names
         }
         const auto prop = static_cast<int32_t>(it - catalogue.begin());
         op.Selection->SetSelected(0, prop, true);
-        types.push_back(api.GetFPType(prop));
+        props.push_back(prop);
     }
     return errors;
 }
 
 std::string RestrictToType(TOperationFindReplace& op, const std::string& name) {
+    int32_t type = 0;
+    std::string error = TypeNumber(name, type);
+    if (error.empty())
+        op.Filter.ObjectType = type;
+    return error;
+}
+
+std::string TypeNumber(const std::string& name, int32_t& type) {
     TQltOpenApi& api = QltOpenApi();
     std::vector<std::string> displayNames;
     for (int32_t t = 1; t <= api.GetFFOMax(); ++t) {
         const std::string display = api.GetFFOName(t);
         const char* constant = TypeConstName(display);
         if (Key(display) == Key(name) || (constant && Key(constant) == Key(name))) {
-            op.Filter.ObjectType = t;
+            type = t;
             return {};
         }
         displayNames.push_back(display);

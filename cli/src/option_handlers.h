@@ -24,6 +24,21 @@ void OnListOnly(TCliRun& run, const TOptionUse& use);
 void OnCompile(TCliRun& run, const TOptionUse& use);
 void OnProperties(TCliRun& run, const TOptionUse& use);
 void OnType(TCliRun& run, const TOptionUse& use);
+void OnWholeWord(TCliRun& run, const TOptionUse& use);
+void OnContains(TCliRun& run, const TOptionUse& use);
+void OnName(TCliRun& run, const TOptionUse& use);
+void OnParent(TCliRun& run, const TOptionUse& use);
+void OnDelete(TCliRun& run, const TOptionUse& use);
+void OnAdd(TCliRun& run, const TOptionUse& use);
+void OnFrom(TCliRun& run, const TOptionUse& use);
+void OnSubclass(TCliRun& run, const TOptionUse& use);
+void OnReplicate(TCliRun& run, const TOptionUse& use);
+void OnAddMode(TCliRun& run, const TOptionUse& use);
+void OnAttach(TCliRun& run, const TOptionUse& use);
+void OnCoords(TCliRun& run, const TOptionUse& use);
+void OnSave(TCliRun& run, const TOptionUse& use);
+// After every option is read: what -delete stands for.
+void ApplyDeleteOption(TCliRun& run);
 
 // Browse, extraction and the display-texts script.
 void OnBrowse(TCliRun& run, const TOptionUse& use);

@@ -27,6 +27,9 @@ std::string Capitalized(std::string text) {
     return text;
 }
 
+// The status of an attach whose library the module has already.
+constexpr int32_t kObjectNotUnique = 25;
+
 }  // namespace
 
 void TOperationFindReplace::PrepareObjectToAdd(TContextBase& ctx) {
@@ -150,6 +153,7 @@ void TOperationFindReplace::RunObjectCommand(TContextBase& ctx, IQltFileObject* 
             MarkFileFailed();
         } else {
             ctx.Log("Set coordinate system");
+            NoteChange();
         }
     }
 }
@@ -170,6 +174,7 @@ void TOperationFindReplace::DeleteObject(TContextBase& ctx, IQltObject* obj, con
         MarkFileFailed();
     } else {
         ctx.Log(std::string("Deleting ") + what + " " + label);
+        NoteChange();
     }
 }
 
@@ -180,6 +185,7 @@ void TOperationFindReplace::LogObjectResult(TContextBase& ctx, int32_t code,
         MarkFileFailed();
     } else {
         ctx.Log(Capitalized(action) + " " + labels);
+        NoteChange();
     }
 }
 
@@ -317,10 +323,13 @@ void TOperationFindReplace::AttachLibrary(TContextBase& ctx, IQltFileObject* mod
     int32_t code = 0;
     ThrowIfFailed(module->AttachLibrary(name, library.Put(), &code));
     library.Reset();
-    if (code != 0) {
+    if (code == kObjectNotUnique) {
+        ctx.Log("Library " + AddObjName + " is attached already");
+    } else if (code != 0) {
         ctx.Log(ErrorLine(code) + " attaching library " + AddObjName);
         MarkFileFailed();
     } else {
         ctx.Log("Attached library " + AddObjFilename);
+        NoteChange();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
 
 #include "client/qlt_open_api.h"
 #include "client/type_names.h"
@@ -37,6 +38,20 @@ std::string CurrentDirectory() {
     std::error_code ec;
     auto dir = std::filesystem::current_path(ec);
     return ec ? std::string() : dir.string();
+}
+
+}  // namespace
+
+namespace {
+
+// The path a file name stands for, without links and "..", to tell two names of one file
+// apart; the name itself when it cannot be resolved.
+std::string RealPath(const std::string& workingDir, const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path base =
+        workingDir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(workingDir);
+    const std::filesystem::path real = std::filesystem::weakly_canonical(base / name, ec);
+    return ec ? name : real.string();
 }
 
 }  // namespace
@@ -99,6 +114,17 @@ void TOperationBase::Execute(TContextBase& ctx) {
     BeforeExecute(ctx);
     for (int i = 0; i < count; ++i)
         SetFileStatus(i, "To Do");
+    tally_ = {};
+    // Before any file runs (and before workers are made): which files name a module twice.
+    sameModuleAs_.assign(static_cast<size_t>(count), std::string());
+    std::map<std::string, std::string> modules;
+    const std::string workingDir = Source ? Source->WorkingDir() : std::string();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = GetFile(i);
+        const auto [first, isNew] = modules.emplace(RealPath(workingDir, name), name);
+        if (!isNew)
+            sameModuleAs_[static_cast<size_t>(i)] = first->second;
+    }
     if (Jobs > 1 && count > 1 && CanProcessFilesApart()) {
         RunFilesApart(ctx, count);
     } else {
@@ -117,9 +143,17 @@ void TOperationBase::Execute(TContextBase& ctx) {
 
 TOperationBase::TFileOutcome TOperationBase::RunFile(TContextBase& ctx, int index) {
     const std::string name = GetFile(index);
+    if (static_cast<size_t>(index) < sameModuleAs_.size() &&
+        !sameModuleAs_[static_cast<size_t>(index)].empty()) {
+        ctx.Log("File \"" + name + "\" is the module \"" +
+                sameModuleAs_[static_cast<size_t>(index)] + "\" again: processed once");
+        return {};
+    }
     ctx.Log("Processing file \"" + name + "\"");
     fileStatus_.clear();
     fileFailed_ = false;
+    fileTally_ = {};
+    fileTally_.Processed = 1;
     try {
         ProcessFile(ctx, index);
     } catch (const std::exception& e) {
@@ -129,7 +163,9 @@ TOperationBase::TFileOutcome TOperationBase::RunFile(TContextBase& ctx, int inde
         SetFileStatus(index, "Processing error");
         fileFailed_ = true;
     }
-    return {fileStatus_, fileFailed_};
+    FileEnded(ctx, index, name,
+              fileFailed_ || (IsFailureStatus(fileStatus_) && fileStatus_ != "Cancelled"));
+    return {fileStatus_, fileFailed_, fileTally_};
 }
 
 void TOperationBase::FinishFile(int index, const TFileOutcome& outcome) {
@@ -145,6 +181,10 @@ void TOperationBase::FinishFile(int index, const TFileOutcome& outcome) {
     }
     if (fileFailed_)
         ++failedFiles_;
+    tally_.Processed += outcome.tally.Processed;
+    tally_.Changed += outcome.tally.Changed;
+    tally_.Unchanged += outcome.tally.Unchanged;
+    tally_.Matches += outcome.tally.Matches;
 }
 
 void TOperationBase::LoadCatalogue() {
@@ -390,6 +430,7 @@ int32_t TOperationFile::OpenForm(TContextBase& ctx, int index, TComPtr<IQltFileO
                                  const std::string& fileName) {
     TraceOp("... Opening form");
     const std::string loadName = EnterFileDir(ctx, fileName);
+    LoadedName = loadName;
     fileObj.Reset();
     const int32_t code = QltOpenApi().LoadFile(loadName, fileObj);
     if (code == 0)

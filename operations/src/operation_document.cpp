@@ -111,6 +111,14 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
         p->WriteBool("AddObjFullPath", AddObjFullPath);
         p->WriteBool("AddObjReplicate", AddObjReplicate);
     }
+    // Written too, so that a document saved from the command line runs as it was built.
+    if (Operation == opSetCoordSys) {
+        p->WriteInteger("CoordSys", CoordSys);
+        p->WriteInteger("RealUnit", RealUnit);
+        p->WriteBool("DefaultFontScaling", DefaultFontScaling);
+        p->WriteInteger("CellWidth", CellWidth);
+        p->WriteInteger("CellHeight", CellHeight);
+    }
 
     if (Selection) {
         Selection->SaveTo(storage);

@@ -101,6 +101,7 @@ struct TChildReport {
     std::vector<std::pair<std::string, std::string>> lines;
     std::string status;
     bool failed = false;
+    TOperationBase::TRunTally tally;
     bool complete = false;
 };
 
@@ -112,6 +113,11 @@ TChildReport Decode(const std::string& message) {
         std::string a, b;
         if (kind == 'L' && GetText(message, at, a) && GetText(message, at, b)) {
             report.lines.emplace_back(std::move(a), std::move(b));
+        } else if (kind == 'T' && message.size() - at >= 4 * sizeof(int32_t)) {
+            int32_t n[4];
+            std::memcpy(n, message.data() + at, sizeof n);
+            at += sizeof n;
+            report.tally = {n[0], n[1], n[2], n[3]};
         } else if (kind == 'E' && GetText(message, at, a) && at < message.size()) {
             report.status = std::move(a);
             report.failed = message[at++] != 0;
@@ -173,6 +179,10 @@ int TOperationBase::WorkOnFiles(int in, int out) {
             PutText(message, text);
             PutText(message, detail);
         }
+        message += 'T';
+        for (const int32_t n : {outcome.tally.Processed, outcome.tally.Changed,
+                                outcome.tally.Unchanged, outcome.tally.Matches})
+            message.append(reinterpret_cast<const char*>(&n), sizeof n);
         message += 'E';
         PutText(message, outcome.status);
         message += outcome.failed ? '\1' : '\0';
@@ -244,13 +254,14 @@ void TOperationBase::RunFilesApart(TContextBase& ctx, int count) {
             if (!report.complete) {
                 if (report.lines.empty())
                     ctx.Log("Processing file \"" + GetFile(index) + "\"");
-                ctx.Log("Exception \"the process for the file ended without a result\" caught "
-                        "while processing file \"" +
-                        GetFile(index) + "\"");
+                ctx.Log(
+                    "Exception \"the process for the file ended without a result\" caught "
+                    "while processing file \"" +
+                    GetFile(index) + "\"");
                 report.status = "Processing error";
                 report.failed = true;
             }
-            FinishFile(index, {report.status, report.failed});
+            FinishFile(index, {report.status, report.failed, report.tally});
             finished.erase(it);
         }
     };

@@ -1,5 +1,10 @@
 #include "operations/operation_find_replace.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "client/qlt_open_api.h"
 #include "client/type_names.h"
 #include "core/trace.h"
@@ -21,6 +26,17 @@ bool IsTextCmpWithValue(int cmp) {
 
 std::string ErrorLine(int32_t code) {
     return "Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) + ")";
+}
+
+// Whether the mode of a file lets it be written. Root passes access() whatever the mode, so
+// for root a file without any write bit counts as read-only too.
+bool IsWritable(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return true;  // the save itself reports what is wrong
+    if (geteuid() == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -80,6 +96,14 @@ bool TOperationFindReplace::CheckParams(TContextBase& ctx) {
         ok = false;
     if (Operation == opAddObject && (AddObjName.empty() || AddObjFilename.empty()))
         fail("Object to be added is missing");
+    // Adding what cannot be found would only rewrite every module: the run stops here.
+    if (ok && Operation == opAddObject && AddObjCmd <= acSubclassOlb) {
+        PrepareObjectToAdd(ctx);
+        if (!ObjectToAdd) {
+            ReleaseRunObjects();
+            fail("The object to be added cannot be used; no module is changed");
+        }
+    }
     if (ok)
         Describe(ctx);
     return ok;
@@ -126,6 +150,8 @@ std::string TOperationFindReplace::ReplaceDescription() const {
 }
 
 void TOperationFindReplace::Describe(TContextBase& ctx) {
+    if (ListOnly || Operation == opFind)
+        ctx.Log("list only: no module is changed");
     if (Operation == opSet) {
         ctx.Log("Set: " + ReplaceDescription());
     } else if (Operation == opSetCoordSys) {
@@ -168,7 +194,8 @@ void TOperationFindReplace::BeforeExecute(TContextBase& ctx) {
                 LogConnectFailure(ctx, Connect);
         }
     }
-    if (Operation == opAddObject)
+    // The check has prepared the object to add already.
+    if (Operation == opAddObject && !ObjectToAdd)
         PrepareObjectToAdd(ctx);
     else if (Operation == opSetCoordSys)
         CreateCoordSysObject(ctx);
@@ -190,7 +217,7 @@ bool TOperationFindReplace::WantProps(TContextBase& ctx, TObj& rec) {
                 PathPrefix(rec.Path));
         if ((Operation == opAddObject || Operation == opDeleteObject) && !ListOnly)
             ObjectsFound.AddUnique(rec.Obj);
-        FileMatched = true;
+        NoteMatch();
     }
     return true;
 }
@@ -248,7 +275,7 @@ void TOperationFindReplace::BoolProp(TContextBase& ctx, TObj& rec, int32_t propN
         if (value != FindB)
             return;
         LogValueLine(ctx, "Match in ", rec, propNo, BoolName(value), false);
-        FileMatched = true;
+        NoteMatch();
         if (Operation == opFind)
             return;
     }
@@ -264,6 +291,8 @@ void TOperationFindReplace::BoolProp(TContextBase& ctx, TObj& rec, int32_t propN
     int32_t code = 0;
     ThrowIfFailed(rec.Obj->SetBoolProp(propNo, ToVariantBool(newValue), &code));
     CheckSetResult(ctx, code);
+    if (code == 0 && newValue != value)
+        NoteChange();
 }
 
 void TOperationFindReplace::NumProp(TContextBase& ctx, TObj& rec, int32_t propNo, int32_t value,
@@ -275,7 +304,7 @@ void TOperationFindReplace::NumProp(TContextBase& ctx, TObj& rec, int32_t propNo
         if (!MatchNumber(value, ONC1, FindN, ONC2, FindN2))
             return;
         LogValueLine(ctx, "Match in ", rec, propNo, std::to_string(value), false);
-        FileMatched = true;
+        NoteMatch();
         if (Operation == opFind)
             return;
     }
@@ -291,6 +320,8 @@ void TOperationFindReplace::NumProp(TContextBase& ctx, TObj& rec, int32_t propNo
     int32_t code = 0;
     ThrowIfFailed(rec.Obj->SetNumProp(propNo, newValue, &code));
     CheckSetResult(ctx, code);
+    if (code == 0 && newValue != value)
+        NoteChange();
 }
 
 bool TOperationFindReplace::TextMatches(const std::string& value) const {
@@ -340,7 +371,7 @@ void TOperationFindReplace::TextProp(TContextBase& ctx, TObj& rec, int32_t propN
         if (!TextMatches(value))
             return;
         LogValueLine(ctx, "Match in ", rec, propNo, value, HasLineBreak(value));
-        FileMatched = true;
+        NoteMatch();
         if (Operation == opFind)
             return;
     }
@@ -360,10 +391,14 @@ void TOperationFindReplace::TextProp(TContextBase& ctx, TObj& rec, int32_t propN
     int32_t code = 0;
     ThrowIfFailed(rec.Obj->SetTextProp(propNo, newValue, &code));
     CheckSetResult(ctx, code);
+    if (code == 0 && newValue != value)
+        NoteChange();
 }
 
 void TOperationFindReplace::ProcessFile(TContextBase& ctx, int index) {
     FileMatched = false;
+    moduleChanged_ = false;
+    outcome_.clear();
     ObjectsFound.Clear();
     ObjectsToDelete.Clear();
     const std::string name = GetFile(index);
@@ -384,15 +419,20 @@ void TOperationFindReplace::ProcessFile(TContextBase& ctx, int index) {
             if (ctx.Cancelled()) {
                 ctx.Log("Operation Cancelled");
                 SetFileStatus(index, "Cancelled");
+                outcome_ = "cancelled, not saved";
             } else if (MakeProject) {
                 if (ObjectsFound.Count() > 0)
                     FileMatched = true;
                 if (FileMatched == IncludeMatching && AddToProject)
                     AddToProject(name);
                 SetFileStatus(index, "Done");
+                outcome_ = "list only, not written";
+                ++FileTally().Unchanged;
             } else if (Operation == opFind || ListOnly) {
                 TraceOp("...... done");
                 SetFileStatus(index, "Done");
+                outcome_ = "list only, not written";
+                ++FileTally().Unchanged;
             } else {
                 RunObjectCommand(ctx, module.Get());
                 DeleteCollected(ctx);
@@ -405,12 +445,41 @@ void TOperationFindReplace::ProcessFile(TContextBase& ctx, int index) {
             throw;
         }
         closeModule();
+    } else {
+        outcome_ = "not loaded";
     }
     RestoreDir(ctx);
 }
 
+void TOperationFindReplace::FileEnded(TContextBase& ctx, int index, const std::string& name,
+                                      bool failed) {
+    (void)index;
+    std::string text = outcome_;
+    if (FileStatus() == "Processing error")
+        text = text.empty() ? "not saved: processing error" : text + ", then a processing error";
+    else if (failed && !IsFailureStatus(FileStatus()))
+        text += "; some changes failed (see above)";
+    ctx.Log("File \"" + name + "\": " + text);
+}
+
 void TOperationFindReplace::SaveModule(TContextBase& ctx, int index, IQltFileObject* module,
                                        const std::string& name) {
+    // A module that the run did not change is left as it is: same bytes, same time, same file.
+    if (!moduleChanged_) {
+        ++FileTally().Unchanged;
+        outcome_ = "unchanged (not written)";
+        SetFileStatus(index, "Saved");
+        if (Compile)
+            CompileModule(ctx, index, module, name);
+        return;
+    }
+    if (!IsWritable(LoadedName)) {
+        ctx.Log("Error saving form file " + name + ": file is read-only");
+        SetFileStatus(index, "Save error");
+        MarkFileFailed();
+        outcome_ = "not saved: file is read-only";
+        return;
+    }
     TraceOp("... Saving form");
     int32_t code = 0;
     try {
@@ -419,24 +488,39 @@ void TOperationFindReplace::SaveModule(TContextBase& ctx, int index, IQltFileObj
         ctx.Log("Exception caught while saving form");
         SetFileStatus(index, "Save error");
         MarkFileFailed();
+        outcome_ = "not saved: exception while saving";
         return;
     }
     if (code != 0) {
         ctx.Log(ErrorLine(code) + " saving form file " + name);
         SetFileStatus(index, "Save error");
         MarkFileFailed();
-    } else if (Compile) {
-        TraceOp("... Compiling form");
-        int32_t compiled = 0;
-        ThrowIfFailed(module->CompileFile(&compiled));
-        if (compiled != 0) {
-            ctx.Log(ErrorLine(compiled) + " compiling form file " + name);
-            SetFileStatus(index, "Compilation error");
-            MarkFileFailed();
-        } else {
-            SetFileStatus(index, "Compiled");
-        }
-    } else {
-        SetFileStatus(index, "Saved");
+        outcome_ = "not saved: " + QltOpenApi().GetErrorText(code);
+        return;
     }
+    ++FileTally().Changed;
+    outcome_ = "saved";
+    SetFileStatus(index, "Saved");
+    if (Compile)
+        CompileModule(ctx, index, module, name);
+}
+
+void TOperationFindReplace::CompileModule(TContextBase& ctx, int index, IQltFileObject* module,
+                                          const std::string& name) {
+    TraceOp("... Compiling form");
+    int32_t compiled = 0;
+    ThrowIfFailed(module->CompileFile(&compiled));
+    if (compiled == 0) {
+        SetFileStatus(index, "Compiled");
+        outcome_ += ", compiled";
+        return;
+    }
+    ctx.Log(ErrorLine(compiled) + " compiling form file " + name);
+    SetFileStatus(index, "Compilation error");
+    MarkFileFailed();
+    outcome_ += ", not compiled";
+    // The compiler lists the errors beside the module.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(LoadedName).replace_extension(".err"), ec))
+        outcome_ += ": errors in " + std::filesystem::path(name).replace_extension(".err").string();
 }

@@ -397,7 +397,13 @@ TEST_F(CommandLineTest, FailedFileGivesExitCodeOne) {
     EXPECT_NE(Starting(run.lines, "Error ").at(0).find("loading form file broken.fmb"),
               std::string::npos);
     EXPECT_TRUE(Contains(run.lines, "Match in Item ORD.CUST_NO property Prompt: Customer"));
-    EXPECT_EQ(run.lines.back(), "1 of 2 files failed");
+    EXPECT_TRUE(Contains(run.lines, "File \"broken.fmb\": not loaded"));
+    EXPECT_TRUE(Contains(run.lines, "File \"orders.fmb\": list only, not written"));
+    EXPECT_EQ(run.lines.back().rfind("Summary: modules processed 2, changed 0, unchanged 1, "
+                                     "failed 1; matches found 1; time ",
+                                     0),
+              0u)
+        << run.lines.back();
 }
 
 TEST_F(CommandLineTest, BlanksAndQuotesInFileNames) {
@@ -420,6 +426,159 @@ TEST_F(CommandLineTest, BlanksAndQuotesInFileNames) {
     EXPECT_EQ(absolute.exitCode, 0) << absolute.output;
     EXPECT_EQ(Starting(absolute.lines, "Processing file"),
               TLines{"Processing file \"my forms/my orders.fmb\""});
+}
+
+}  // namespace
+
+namespace {
+
+// The options that stand for what a document would otherwise have to hold.
+TEST_F(CommandLineTest, OptionsForEveryKindOfOperation) {
+    struct Case {
+        const char* name;
+        TLines args;
+        TLines lines;  // lines the run writes, among others
+    };
+    const Case kCases[] = {
+        {"whole word",
+         {"-find", "Cust", "-w", "-prop", "Prompt", "orders.fmb"},
+         {"Whole Word only",
+          "Summary: modules processed 1, changed 0, unchanged 1, failed 0; "
+          "matches found 0; time "}},
+        {"name pattern",
+         {"-find", "Customer", "-prop", "Prompt", "-name", "cust%", "orders.fmb"},
+         {"Match in Item ORD.CUST_NO property Prompt: Customer"}},
+        {"parent",
+         {"-find", "Customer", "-prop", "Prompt", "-parent", "block:ord", "orders.fmb"},
+         {"parent Name like ord ( ignore case)",
+          "Match in Item ORD.CUST_NO property Prompt: Customer"}},
+        {"delete",
+         {"-delete", "-type", "Trigger", "-name", "KEY-EXIT", "customers.fmb"},
+         {"Deleting object Trigger KEY-EXIT", "File \"customers.fmb\": saved"}},
+        {"add a copy",
+         {"-add", "Alert:ALERT_STOP", "-from", "stdlib.olb", "-type", "Form Module",
+          "customers.fmb"},
+         {"Duplicating object Alert ALERT_STOP under Form Module CUSTOMERS"}},
+        {"add a replica",
+         {"-add", "alert:ALERT_STOP", "-from", "stdlib.olb", "-replicate", "-type", "Form Module",
+          "customers.fmb"},
+         {"Replicating object Alert ALERT_STOP under Form Module CUSTOMERS"}},
+        {"add a subclass",
+         {"-add", "ALERT:ALERT_STOP", "-from", "stdlib.olb", "-subclass", "-type", "Form Module",
+          "customers.fmb"},
+         {"Subclassing object Alert ALERT_STOP under Form Module CUSTOMERS"}},
+        {"add replacing",
+         {"-add", "Alert:ALERT_ASK", "-from", "stdlib.olb", "-addmode", "replace", "-type",
+          "Form Module", "orders.fmb"},
+         {"Deleting original object Alert ALERT_ASK",
+          "Duplicating object Alert ALERT_ASK under Form Module ORDERS"}},
+        {"attach",
+         {"-attach", "ordlib.pll", "products.fmb"},
+         {"Attached library ordlib.pll", "File \"products.fmb\": saved"}},
+        {"coordinates",
+         {"-coords", "Character,8x16,noscaling", "products.fmb"},
+         {"Set coordinate system", "File \"products.fmb\": saved"}},
+        {"value name",
+         {"-set", "Lowered", "-prop", "Bevel", "-name", "cust_no", "orders.fmb"},
+         {"set Item ORD.CUST_NO property Bevel: 1"}},
+        {"value name to find", {"-find", "lowered", "-prop", "Bevel", "orders.fmb"}, {"Find: = 1"}},
+        {"property names",
+         {"-prop", "?"},
+         {"  Bevel: Raised, Lowered, None, Inset, Outset, Plain"}},
+        {"type names", {"-type", "?"}, {"  Form Module, FORM_MODULE"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TSampleCopy fresh;
+        const TQltRun run = RunQlt(c.args, fresh.Path(), home_->Path());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        for (const auto& line : c.lines)
+            EXPECT_FALSE(Starting(run.lines, line).empty()) << line << "\n" << run.output;
+    }
+}
+
+TEST_F(CommandLineTest, OptionMistakesAreParameterErrors) {
+    struct Case {
+        const char* name;
+        TLines args;
+        std::string line;
+    };
+    const Case kCases[] = {
+        {"add without a name",
+         {"-add", "Alert", "-from", "stdlib.olb", "orders.fmb"},
+         "give the object to add as TYPE:NAME after -add (Alert)"},
+        {"add without -from",
+         {"-add", "Alert:X", "orders.fmb"},
+         "-add needs -from FILE: the module or object library to add from"},
+        {"subclass from a form",
+         {"-add", "Alert:X", "-from", "orders.fmb", "-subclass", "customers.fmb"},
+         "-subclass takes the object from an object library (.olb), not from orders.fmb"},
+        {"from alone",
+         {"-from", "stdlib.olb", "orders.fmb"},
+         "-from, -subclass and -replicate go with -add TYPE:NAME"},
+        {"add mode",
+         {"-addmode", "sometimes"},
+         "invalid value \"sometimes\" after -addmode (use create, replace or always)"},
+        {"coordinate system",
+         {"-coords", "Polar", "orders.fmb"},
+         "unknown coordinate system \"Polar\" after -coords (system[,unit][,WxH][,noscaling])"},
+        {"parent type",
+         {"-parent", "Blok:X", "orders.fmb"},
+         "unknown object type \"Blok\"; close matches: Block in -parent Blok:X"},
+        {"value name",
+         {"-find", "Low", "-prop", "Bevel", "orders.fmb"},
+         "invalid number \"Low\" after -find; values of Bevel: Raised, Lowered, None, Inset, "
+         "Outset, Plain"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TQltRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_EQ(run.lines, (TLines{c.line, "exit after parameter error(s)"})) << run.output;
+    }
+}
+
+// -save writes the operation that the options build; -exec of that document gives the same
+// report and the same modules as the options themselves.
+TEST_F(CommandLineTest, SavedOperationsRunAsTheOptions) {
+    const TLines kOperations[] = {
+        {"-find", "Customer", "-repl", "Client", "-prop", "Prompt,Hint,Title", "-i", "-w"},
+        {"-find", "Customer", "-prop", "Prompt", "-parent", "Block:ORD", "-list"},
+        {"-coords", "Real,Inch,6x12"},
+        {"-add", "Alert:ALERT_STOP", "-from", "stdlib.olb", "-type", "Form Module"},
+        {"-set", "Lowered", "-prop", "Bevel", "-name", "cust%"},
+    };
+    const TLines kFiles = {"orders.fmb", "customers.fmb", "products.fmb"};
+    // The report without its summary line, whose time differs.
+    auto report = [](const TQltRun& run) {
+        TLines lines;
+        for (const auto& l : run.lines)
+            if (l.rfind("Summary: ", 0) != 0 && l.rfind("Operation saved", 0) != 0)
+                lines.push_back(l);
+        return lines;
+    };
+    for (const auto& operation : kOperations) {
+        SCOPED_TRACE(Joined(operation));
+        const TSampleCopy direct;
+        const TSampleCopy saved;
+        TLines args = operation;
+        args.insert(args.end(), kFiles.begin(), kFiles.end());
+        const TQltRun byOptions = RunQlt(args, direct.Path(), home_->Path());
+
+        TLines save = operation;
+        save.insert(save.end(), {"-save", "op.qlo"});
+        const TQltRun written = RunQlt(save, saved.Path(), home_->Path());
+        EXPECT_EQ(written.exitCode, 0) << written.output;
+        EXPECT_EQ(written.lines, TLines{"Operation saved to \"op.qlo\""});
+        TLines exec = {"-exec", "op.qlo"};
+        exec.insert(exec.end(), kFiles.begin(), kFiles.end());
+        const TQltRun byDocument = RunQlt(exec, saved.Path(), home_->Path());
+
+        EXPECT_EQ(byDocument.exitCode, byOptions.exitCode);
+        EXPECT_EQ(report(byDocument), report(byOptions)) << byDocument.output;
+        for (const auto& f : kFiles)
+            EXPECT_EQ(ReadFileText(saved.File(f)), ReadFileText(direct.File(f))) << f;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ inline constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1
 struct TQltRun {
     int exitCode = -1;
     // Standard output without the start line, the version header with its empty line, and
-    // the end line.
+    // the end line; the time in the summary line reads "@TIME@".
     std::vector<std::string> lines;
     std::string output;  // all of standard output
     std::string errors;  // standard error
@@ -74,6 +75,10 @@ inline TQltRun RunQlt(const std::vector<std::string>& args, const std::filesyste
     // "Quillet <date>", "Quillet <version> OpenApi <version>", "", ..., "Quillet Done <date>"
     if (all.size() >= 4)
         run.lines.assign(all.begin() + 3, all.end() - 1);
+    // The time a run took differs from run to run.
+    for (auto& line : run.lines)
+        if (line.rfind("Summary: ", 0) == 0)
+            line = std::regex_replace(line, std::regex("; time [0-9.]+ s$"), "; time @TIME@");
     return run;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <regex>
 
 #include "app/qlt_process.h"
 
@@ -46,6 +47,14 @@ TLines ChangedFiles(const std::map<std::string, TFileState>& before,
         if (!after.count(name))
             changed.push_back(name);
     return changed;
+}
+
+// A copy of a sample document with `key` set to `value` in its Parameters.
+void WriteDocVariant(const fs::path& dir, const std::string& from, const std::string& to,
+                     const std::string& key, const std::string& value) {
+    const std::string text = ReadFileText((dir / from).string());
+    WriteFileText((dir / to).string(), std::regex_replace(text, std::regex("\n" + key + "=[^\n]*"),
+                                                          "\n" + key + "=" + value));
 }
 
 bool Contains(const TLines& lines, const std::string& line) {
@@ -173,6 +182,132 @@ TEST_F(SafetyTest, EveryFormOfHelpShowsTheUsage) {
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.front(), "usage: ");
+    }
+}
+
+// -set sets every selected value: with -find it would not do what the user meant.
+TEST_F(SafetyTest, SetDoesNotMixWithFind) {
+    EXPECT_EQ(RunAndDiff({"-find", "Cust", "-set", "Client", "-prop", "Prompt", "orders.fmb"}),
+              TLines{});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.lines, (TLines{"-set sets every selected value and does not go with -find: "
+                                 "use -repl to replace what -find matches, or a filter (-type, "
+                                 "-name, -parent) to restrict the Set",
+                                 "exit after parameter error(s)"}));
+}
+
+// A module file without write permission is reported and counted as failed, and stays as it
+// is, also for root; the other modules are saved.
+TEST_F(SafetyTest, ReadOnlyModulesAreNeverWritten) {
+    fs::permissions(work.File("orders.fmb"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(RunAndDiff({"-exec", "replace-customer.qlo", "orders.fmb", "customers.fmb"}),
+              TLines{"customers.fmb"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(Contains(run.lines, "Error saving form file orders.fmb: file is read-only"));
+    EXPECT_TRUE(Contains(run.lines, "File \"orders.fmb\": not saved: file is read-only"));
+    EXPECT_TRUE(Contains(run.lines, "File \"customers.fmb\": saved"));
+}
+
+// A module that the run did not change keeps its bytes, its time and its inode.
+TEST_F(SafetyTest, UnchangedModulesAreNotRewritten) {
+    const auto before = Snapshot(work.Path());
+    EXPECT_EQ(RunAndDiff({"-exec", "replace-customer.qlo", "products.fmb", "orders.fmb"}),
+              TLines{"orders.fmb"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto after = Snapshot(work.Path());
+    const TFileState& was = before.at("products.fmb");
+    const TFileState& is = after.at("products.fmb");
+    EXPECT_EQ(is.inode, was.inode);
+    EXPECT_EQ(is.mtime.tv_sec, was.mtime.tv_sec);
+    EXPECT_EQ(is.mtime.tv_nsec, was.mtime.tv_nsec);
+    EXPECT_TRUE(Contains(run.lines, "File \"products.fmb\": unchanged (not written)"));
+    EXPECT_TRUE(Contains(run.lines, "File \"orders.fmb\": saved"));
+    // Setting a value to the value it has is no change either.
+    EXPECT_EQ(RunAndDiff({"-set", "Verdana", "-prop", "Font Name", "-type", "Item", "orders.fmb"}),
+              TLines{"orders.fmb"});
+    EXPECT_EQ(RunAndDiff({"-set", "Verdana", "-prop", "Font Name", "-type", "Item", "orders.fmb"}),
+              TLines{});
+    EXPECT_TRUE(Contains(run.lines, "File \"orders.fmb\": unchanged (not written)"));
+}
+
+// A run that cannot do what it was asked fails instead of rewriting every module.
+TEST_F(SafetyTest, RunsThatDoNothingUsefulFail) {
+    WriteDocVariant(work.Path(), "add-alert.qlo", "no-object.qlo", "AddObjName", "\"NO_SUCH\"");
+    WriteDocVariant(work.Path(), "add-alert.qlo", "no-library.qlo", "AddObjFilename",
+                    "\"nowhere.olb\"");
+    struct Case {
+        const char* name;
+        TLines args;
+        int exitCode;
+        TLines changed;
+        std::string line;
+    };
+    const Case kCases[] = {
+        {"object to add not found",
+         {"-exec", "no-object.qlo"},
+         2,
+         {},
+         "Failed to locate object to be added (Alert NO_SUCH)"},
+        {"library to add from not loaded",
+         {"-exec", "no-library.qlo"},
+         2,
+         {},
+         "Error 32 (File not Found) loading file nowhere.olb"},
+        {"attach a library that is nowhere",
+         {"-attach", "nowhere.pll", "orders.fmb"},
+         1,
+         {},
+         "Error 33 (Missing Library Module) attaching library NOWHERE"},
+        {"attach a library that is attached already",
+         {"-attach", "ordlib.pll", "orders.fmb"},
+         0,
+         {},
+         "Library ORDLIB is attached already"},
+        {"the same module by three names",
+         {"-exec", "replace-customer.qlo", "orders.fmb", "./orders.fmb",
+          (work.Path() / "orders.fmb").string()},
+         0,
+         {"orders.fmb"},
+         "File \"./orders.fmb\" is the module \"orders.fmb\" again: processed once"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TSampleCopy fresh;
+        for (const char* doc : {"no-object.qlo", "no-library.qlo"})
+            fs::copy_file(work.File(doc), fresh.File(doc));
+        std::vector<std::string> args = c.args;
+        for (auto& a : args)
+            a = std::regex_replace(a, std::regex(work.Path().string()), fresh.Path().string());
+        EXPECT_EQ(RunAndDiff(args, fresh.Path()), c.changed) << run.output;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(Contains(run.lines, c.line)) << run.output;
+    }
+}
+
+// A find text with "%" is a LIKE pattern; -contains finds it as it is.
+TEST_F(SafetyTest, PercentSignsAreFoundAsTheyAre) {
+    std::string text = ReadFileText(work.File("orders.fmb"));
+    text = std::regex_replace(text, std::regex("Prompt=\"Customer\""), "Prompt=\"50% off\"");
+    text = std::regex_replace(text, std::regex("Prompt=\"Status\""), "Prompt=\"500 items\"");
+    WriteFileText(work.File("orders.fmb"), text);
+    struct Case {
+        const char* name;
+        TLines args;
+        size_t matches;
+    };
+    const Case kCases[] = {
+        {"like", {"-find", "50%", "-prop", "Prompt", "orders.fmb"}, 2},
+        {"contains", {"-find", "50%", "-contains", "-prop", "Prompt", "orders.fmb"}, 1},
+        {"contains before find", {"-contains", "-find", "50%", "-prop", "Prompt", "orders.fmb"}, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunAndDiff(c.args), TLines{});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        size_t matches = 0;
+        for (const auto& line : run.lines)
+            matches += line.rfind("Match in ", 0) == 0;
+        EXPECT_EQ(matches, c.matches) << run.output;
     }
 }
 

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "adapter/adapter_fixture.h"
-#include "client/qlt_open_api.h"
 #include "cli/command_line.h"
+#include "client/qlt_open_api.h"
 #include "recording_context.h"
 #include "temp_dir.h"
 
@@ -95,6 +95,7 @@ std::string NormalisedLog(const std::vector<std::string>& lines, int exitCode,
         ReplaceAll(text, real.string(), kWork);
     ReplaceAll(text, work.string(), kWork);
     text = std::regex_replace(text, std::regex("^Quillet .*OpenApi"), "Quillet @VERSION@ OpenApi");
+    text = std::regex_replace(text, std::regex(R"(; time \d+\.\d\d s)"), "; time @TIME@");
     text =
         std::regex_replace(text, std::regex(R"(\d{4}-\d\d-\d\d[ T]\d\d:\d\d:\d\d)"), "@DATETIME@");
     return text;

@@ -380,10 +380,13 @@ TEST_F(ExecuteTest, FilesApartAreLoggedInOrderAndAWorkerThatDiesCostsItsFileOnly
         "Processing file \"" + dir.File("a.fmb") + "\"",
         "Processing file \"" + dir.File("b.fmb") + "\"",
         "Exception \"the process for the file ended without a result\" caught while processing "
-        "file \"" + dir.File("b.fmb") + "\"",
+        "file \"" +
+            dir.File("b.fmb") + "\"",
         "Processing file \"" + dir.File("missing.fmb") + "\"",
         "Error 1 (Failed) loading form file " + dir.File("missing.fmb"),
-        "Processing file \"" + dir.File("a.fmb") + "\"",
+        // The same module again is processed once.
+        "File \"" + dir.File("a.fmb") + "\" is the module \"" + dir.File("a.fmb") +
+            "\" again: processed once",
     };
     EXPECT_EQ(expected, ctx.lines);
     EXPECT_EQ((std::vector<std::string>{"Done", "Processing error", "Load error", "Done"}),

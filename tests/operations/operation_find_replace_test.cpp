@@ -32,12 +32,18 @@ class FindReplaceTest : public ::testing::Test {
         op.Source = std::move(source);
         op.Selection = &sel;
     }
-    // Check and run; the log without the description and "Processing file" line.
+    // Check and run; the log without the description, the "Processing file" line and the
+    // module's end line (kept in `endLine`).
     std::vector<std::string> Run() {
         EXPECT_TRUE(op.Check(ctx)) << Joined(ctx.lines);
         ctx.lines.clear();
         op.Execute(ctx);
         std::vector<std::string> lines(ctx.lines.begin() + 1, ctx.lines.end());
+        endLine.clear();
+        if (!lines.empty() && lines.back().rfind("File \"", 0) == 0) {
+            endLine = lines.back();
+            lines.pop_back();
+        }
         return lines;
     }
     static std::string Joined(const std::vector<std::string>& lines) {
@@ -63,6 +69,7 @@ class FindReplaceTest : public ::testing::Test {
     TElementSelection sel;
     TOperationFindReplace op;
     TRecordingContext ctx;
+    std::string endLine;
 };
 
 TEST_F(FindReplaceTest, CheckMessagesComeInOrder) {
@@ -320,13 +327,19 @@ TEST_F(FindReplaceTest, SaveAndCompileFailuresKeepTheirStatus) {
     sel.SetSelected(0, fpPrompt, true);
     op.Operation = opReplace;
     op.Find = "zz";
+    op.Replace = "yy";
     op.Compile = true;
     op.Connect = "scott/tiger@orcl";
+    // Before each run a value to replace, so that the module changes and is saved.
+    auto lastTwo = [&] { return std::vector<std::string>(ctx.lines.end() - 2, ctx.lines.end()); };
 
     w.Node(mod).compileResult = 7;
+    w.SetText(it1, fpPrompt, "zz");
     Run();
     EXPECT_EQ("Compilation error", control.status);
-    EXPECT_EQ("Error 7 (Fake error 7) compiling form file a.fmb", ctx.lines.back());
+    EXPECT_EQ(lastTwo(),
+              (std::vector<std::string>{"Error 7 (Fake error 7) compiling form file a.fmb",
+                                        "File \"a.fmb\": saved, not compiled"}));
     EXPECT_EQ(1, op.FailedFiles());
     EXPECT_EQ((std::vector<std::string>{"Disconnect", "Disconnect"}), CallsStarting("Disconnect"));
 
@@ -337,16 +350,21 @@ TEST_F(FindReplaceTest, SaveAndCompileFailuresKeepTheirStatus) {
 
     w.Node(mod).saveResult = 3;
     w.ConnectResult = 2;
+    w.SetText(it1, fpPrompt, "zz");
     ctx.lines.clear();
     op.Execute(ctx);
     EXPECT_EQ("Cannot connect to Oracle (scott/****@orcl)", ctx.lines.at(0));
-    EXPECT_EQ("Error 3 (No) saving form file a.fmb", ctx.lines.back());
+    EXPECT_EQ(lastTwo(), (std::vector<std::string>{"Error 3 (No) saving form file a.fmb",
+                                                   "File \"a.fmb\": not saved: No"}));
     EXPECT_EQ("Save error", control.status);
     EXPECT_EQ(1, op.FailedFiles());
 
     w.AddFault({"Save", "", -1, TFaultKind::Throw, 0, "disk full"});
+    w.SetText(it1, fpPrompt, "zz");
     op.Execute(ctx);
-    EXPECT_EQ("Exception caught while saving form", ctx.lines.back());
+    EXPECT_EQ(lastTwo(),
+              (std::vector<std::string>{"Exception caught while saving form",
+                                        "File \"a.fmb\": not saved: exception while saving"}));
     EXPECT_EQ("Save error", control.status);
 }
 
@@ -372,7 +390,8 @@ TEST_F(FindReplaceTest, CancelledWalkClosesWithoutSaving) {
     ctx.lines.clear();
     ctx.cancelAfter = 3;
     op.Execute(ctx);
-    EXPECT_EQ("Operation Cancelled", ctx.lines.back());
+    EXPECT_EQ("Operation Cancelled", ctx.lines.at(ctx.lines.size() - 2));
+    EXPECT_EQ("File \"" + file + "\": cancelled, not saved", ctx.lines.back());
     EXPECT_TRUE(CallsStarting("Save").empty());
     EXPECT_EQ(1u, CallsStarting("Close").size());
 }
@@ -444,19 +463,20 @@ TEST_F(ObjectCommandTest, CopyFromFormModuleByPathWithEachMode) {
     EXPECT_EQ(0, w.UseAfterClose);
 }
 
-TEST_F(ObjectCommandTest, MissingObjectToAddIsReportedAndModulesAreStillSaved) {
+// Adding what cannot be found or loaded fails the check: nothing runs and nothing is saved.
+TEST_F(ObjectCommandTest, MissingObjectToAddFailsTheCheck) {
     op.AddObjFilename = dir.File("src.fmb");
     op.AddObjName = "sblk.std";  // the path is compared exactly
-    ASSERT_TRUE(op.Check(ctx));
-    ctx.lines.clear();
-    op.Execute(ctx);
-    EXPECT_EQ("Failed to locate object to be added (Item sblk.std)", ctx.lines.at(0));
-    EXPECT_EQ(1u, CallsStarting("Save").size());
+    EXPECT_FALSE(op.Check(ctx));
+    EXPECT_EQ(ctx.lines, (std::vector<std::string>{
+                             "Failed to locate object to be added (Item sblk.std)",
+                             "The object to be added cannot be used; no module is changed"}));
 
     op.AddObjFilename = dir.File("none.fmb");
     ctx.lines.clear();
-    op.Execute(ctx);
+    EXPECT_FALSE(op.Check(ctx));
     EXPECT_EQ("Error 1 (Failed) loading file " + dir.File("none.fmb"), ctx.lines.at(0));
+    EXPECT_TRUE(CallsStarting("Save").empty());
 }
 
 TEST_F(ObjectCommandTest, SubclassFromLibraryFixesChildren) {
@@ -557,9 +577,11 @@ class SetCoordinateSystemWithoutOne : public ObjectCommandTest {
         ASSERT_TRUE(op.Check(ctx));
         ctx.lines.clear();
         op.Execute(ctx);
-        ASSERT_EQ(ctx.lines.size(), 3u);
+        ASSERT_EQ(ctx.lines.size(), 4u);
         EXPECT_EQ(ctx.lines[0], why);
         EXPECT_EQ(ctx.lines[2], "No coordinate system to set");
+        EXPECT_EQ(ctx.lines[3], "File \"" + file +
+                                    "\": unchanged (not written); some changes failed (see above)");
         EXPECT_EQ(op.FailedFiles(), 1);
         EXPECT_TRUE(CallsStarting("SetCoordSystem").empty());
     }

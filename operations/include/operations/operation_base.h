@@ -46,6 +46,14 @@ class TOperationBase {
         (void)ctx;
         (void)index;
     }
+    // After file `index` was processed (`failed`: it counts as failed), also after an
+    // exception: writes the file's end line; nothing by default.
+    virtual void FileEnded(TContextBase& ctx, int index, const std::string& name, bool failed) {
+        (void)ctx;
+        (void)index;
+        (void)name;
+        (void)failed;
+    }
     // Walks `obj` and everything it owns, depth first, calling the hooks.
     virtual void ParseObject(TContextBase& ctx, IQltObject* obj, int32_t propNo,
                              const std::string& path, TContextTreeNodeBase* node);
@@ -72,8 +80,18 @@ class TOperationBase {
 
     // BeforeCheck, CheckParams, AfterCheck; the result of CheckParams.
     bool Check(TContextBase& ctx);
-    // Runs ProcessFile over every file of the source.
+    // Runs ProcessFile over every file of the source; a file that names a module already
+    // processed in the run (by any path) is skipped with a line.
     void Execute(TContextBase& ctx);
+
+    // What the files of the last Execute added up to, for a summary.
+    struct TRunTally {
+        int32_t Processed = 0;  // files processed (a module named twice counts once)
+        int32_t Changed = 0;    // modules changed and saved
+        int32_t Unchanged = 0;  // modules left as they were
+        int32_t Matches = 0;    // matching values and objects
+    };
+    const TRunTally& Tally() const { return tally_; }
 
     // How many files of the last Execute failed (load, save, compile, property or object
     // errors, exceptions).
@@ -92,6 +110,10 @@ class TOperationBase {
     void SetFileStatus(int index, const std::string& text);
     // Counts the file being processed as failed.
     void MarkFileFailed() { fileFailed_ = true; }
+    // The status last set for the file being processed.
+    const std::string& FileStatus() const { return fileStatus_; }
+    // The share of the file being processed in the run's tally.
+    TRunTally& FileTally() { return fileTally_; }
     // Whether ProcessFile of one file depends on nothing that ProcessFile of another changes,
     // and tells its results only through the context's lines, the file's status and its
     // failure (see RunFilesApart); false.
@@ -102,8 +124,10 @@ class TOperationBase {
     struct TFileOutcome {
         std::string status;
         bool failed = false;
+        TRunTally tally;
     };
-    // Logs "Processing file", runs ProcessFile and catches what escapes it.
+    // Logs "Processing file", runs ProcessFile and catches what escapes it, and FileEnded; a
+    // module processed before in the run gets one line instead.
     TFileOutcome RunFile(TContextBase& ctx, int index);
     // Sets the file's final status and counts a failure.
     void FinishFile(int index, const TFileOutcome& outcome);
@@ -143,6 +167,10 @@ class TOperationBase {
 
     std::string fileStatus_;
     bool fileFailed_ = false;
+    TRunTally fileTally_;
+    TRunTally tally_;
+    // Per file: the name of the file before it that names the same module, or empty.
+    std::vector<std::string> sameModuleAs_;
     int failedFiles_ = 0;
 };
 
@@ -157,6 +185,8 @@ class TOperationFile : public TOperationBase {
     void RestoreDir(TContextBase& ctx);
 
     std::string SavedDir;
+    // The name by which OpenForm loaded the module, valid in the directory it entered.
+    std::string LoadedName;
 
   protected:
     // Saves the current directory in SavedDir and enters the source's working directory, or

@@ -42,6 +42,9 @@ class TOperationFindReplace : public TOperationFile {
     void BeforeCheck(TContextBase& ctx) override;
     bool CheckParams(TContextBase& ctx) override;
     void ProcessFile(TContextBase& ctx, int index) override;
+    // Writes "File \"name\": " and what became of the module: saved, unchanged (not written),
+    // compiled, or the failure and its reason.
+    void FileEnded(TContextBase& ctx, int index, const std::string& name, bool failed) override;
     void BoolProp(TContextBase& ctx, TObj& rec, int32_t propNo, bool value,
                   TContextTreeNodeBase* node) override;
     void NumProp(TContextBase& ctx, TObj& rec, int32_t propNo, int32_t value,
@@ -58,7 +61,6 @@ class TOperationFindReplace : public TOperationFile {
     bool CanProcessFilesApart() const override;
 
   public:
-
     // Writes the operation document (.qlo): header, parameters, selection, file source and
     // filter, in this order. Keys and sections that the file holds besides stay.
     void SaveTo(TNvStorage& storage);
@@ -137,6 +139,12 @@ class TOperationFindReplace : public TOperationFile {
     TComPtr<IQltObject> CoordSysObject;
 
   private:
+    // A value or an object of the current module was changed: it is saved.
+    void NoteChange() { moduleChanged_ = true; }
+    void NoteMatch() {
+        FileMatched = true;
+        ++FileTally().Matches;
+    }
     bool IsSelected(const TObj& rec, int32_t propNo) const;
     bool TextMatches(const std::string& value) const;
     std::string NewText(const std::string& value) const;
@@ -146,7 +154,11 @@ class TOperationFindReplace : public TOperationFile {
     void LogValueLine(TContextBase& ctx, const std::string& head, const TObj& rec, int32_t propNo,
                       const std::string& value, bool multiline);
     void CheckSetResult(TContextBase& ctx, int32_t code);
+    // Saves the module when it changed (and its file may be written), then compiles it when
+    // asked; sets the status and the end line's outcome.
     void SaveModule(TContextBase& ctx, int index, IQltFileObject* module, const std::string& name);
+    void CompileModule(TContextBase& ctx, int index, IQltFileObject* module,
+                       const std::string& name);
     // Runs `step` for one object of a command; an exception costs only that object.
     template <class TStep>
     void ForObject(TContextBase& ctx, IQltObject* obj, TStep&& step);
@@ -168,4 +180,8 @@ class TOperationFindReplace : public TOperationFile {
     void DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what);
     void LogObjectResult(TContextBase& ctx, int32_t code, const std::string& action,
                          const std::string& labels);
+
+    bool moduleChanged_ = false;
+    // What became of the current module, for its end line.
+    std::string outcome_;
 };
