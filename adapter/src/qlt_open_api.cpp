@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "openapi/property_def.h"
 #include "platform/exception_log.h"
 #include "guarded.h"
 
@@ -292,6 +293,9 @@ HRESULT TQltOpenApi::GetBuilderVersion(int32_t* uVersion, int32_t* Result) {
 HRESULT TQltOpenApi::IsValidFilename(const std::string& sFilename, VARIANT_BOOL* valid) {
     return Guarded([&] { *valid = ToVariantBool(ModuleKindOf(sFilename).has_value()); });
 }
+
+static_assert(kQltFirstUnlistedValue == kFirstUnlistedValue,
+              "the adapter hands out the model's numbers of unlisted value names");
 
 HRESULT TQltOpenApi::GetFPValueName(int32_t uFP, int32_t uValue, std::string* name) {
     return Guarded([&] {

@@ -581,7 +581,7 @@ class TExtraValues {
     }
 
   private:
-    static constexpr int32_t kFirst = 0x10000;  // above every value of the value name lists
+    static constexpr int32_t kFirst = kFirstUnlistedValue;  // above every listed value
     std::mutex mutex_;
     std::map<std::pair<const TPropertyDef*, std::string>, int32_t> byName_;
     std::map<std::pair<const TPropertyDef*, int32_t>, std::string_view> byValue_;

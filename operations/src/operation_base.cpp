@@ -235,6 +235,14 @@ void TOperationBase::LogPropertyException(TContextBase& ctx, const char* message
     MarkFileFailed();
 }
 
+void TOperationBase::LogUnreadable(TContextBase& ctx, const TObj& rec, int32_t prop,
+                                   int32_t code) {
+    TQltOpenApi& api = QltOpenApi();
+    ctx.Log("Error " + std::to_string(code) + " (" + api.GetErrorText(code) + ") reading " +
+            api.GetFFOName(rec.ObjType) + " " + rec.Path + " property " + api.GetFPName(prop));
+    MarkFileFailed();
+}
+
 void TOperationBase::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t propNo,
                                  const std::string& path, TContextTreeNodeBase* node) {
     (void)propNo;
@@ -274,19 +282,22 @@ void TOperationBase::WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeN
         try {
             if (!CallHasProp(obj, p))
                 continue;
+            int32_t code = 0;
             if (info.type == qptBoolean) {
                 bool value = false;
-                if (CallGetBoolProp(obj, p, value) == 0)
+                if ((code = CallGetBoolProp(obj, p, value)) == 0)
                     BoolProp(ctx, rec, p, value, node);
             } else if (info.type == qptNumeric) {
                 int32_t value = 0;
-                if (CallGetNumProp(obj, p, value) == 0)
+                if ((code = CallGetNumProp(obj, p, value)) == 0)
                     NumProp(ctx, rec, p, value, node);
             } else {
                 std::string value;
-                if (CallGetTextProp(obj, p, value) == 0)
+                if ((code = CallGetTextProp(obj, p, value)) == 0)
                     TextProp(ctx, rec, p, value, node);
             }
+            if (code != 0)
+                LogUnreadable(ctx, rec, p, code);
         } catch (const std::exception& e) {
             LogPropertyException(ctx, e.what(), p);
         }

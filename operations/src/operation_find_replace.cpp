@@ -39,6 +39,17 @@ bool IsWritable(const std::string& path) {
     return access(path.c_str(), W_OK) == 0;
 }
 
+// A number as the match line shows it: in decimal, or as written in the module when it stands
+// for a value name that no list of the catalogue holds (its number means nothing to a reader).
+std::string NumberText(int32_t propNo, int32_t value) {
+    if (value >= kQltFirstUnlistedValue) {
+        std::string name = QltOpenApi().GetFPValueName(propNo, value);
+        if (!name.empty())
+            return name;
+    }
+    return std::to_string(value);
+}
+
 }  // namespace
 
 TOperationFindReplace::TOperationFindReplace() = default;
@@ -303,7 +314,7 @@ void TOperationFindReplace::NumProp(TContextBase& ctx, TObj& rec, int32_t propNo
     if (Operation != opSet) {
         if (!MatchNumber(value, ONC1, FindN, ONC2, FindN2))
             return;
-        LogValueLine(ctx, "Match in ", rec, propNo, std::to_string(value), false);
+        LogValueLine(ctx, "Match in ", rec, propNo, NumberText(propNo, value), false);
         NoteMatch();
         if (Operation == opFind)
             return;

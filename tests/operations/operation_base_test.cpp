@@ -196,7 +196,7 @@ TEST_F(WalkTest, AFailingObjectPropertyCostsOnlyThatProperty) {
     EXPECT_NE(std::find(op.hooks.begin(), op.hooks.end(), "want BLK2 (BLK2)"), op.hooks.end());
 }
 
-TEST_F(WalkTest, ExceptionsOfPropertiesOfChildrenAreLoggedAndTheWalkGoesOn) {
+TEST_F(WalkTest, ExceptionsAndUnreadableValuesOfChildrenAreLoggedAndTheWalkGoesOn) {
     w.AddFault({"GetTextProp", "IT1", fpPrompt, TFaultKind::Throw, 0, "boom"});
     w.AddFault({"GetNumProp", "IT2", fpWidth, TFaultKind::Failure, 0, "adapter said no"});
     w.AddFault({"GetTextProp", "IT2", fpHint, TFaultKind::Status, 5});
@@ -204,6 +204,7 @@ TEST_F(WalkTest, ExceptionsOfPropertiesOfChildrenAreLoggedAndTheWalkGoesOn) {
     const std::vector<std::string> expected = {
         "Exception \"boom\" caught while processing property Prompt",
         "Exception \"adapter said no\" caught while processing property Width",
+        "Error 5 (Fake error 5) reading Item BLK1.IT2 property Hint",
     };
     EXPECT_EQ(expected, ctx.lines);
     EXPECT_NE(std::find(op.hooks.begin(), op.hooks.end(), "BLK1.IT1 Height=0"), op.hooks.end());

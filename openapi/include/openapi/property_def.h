@@ -59,3 +59,5 @@ std::optional<int32_t> ValueFromName(const TPropertyDef& prop, std::string_view 
 // that the value can still be read and written back. nullopt for an empty name or a property
 // without value names.
 std::optional<int32_t> ValueOfName(const TPropertyDef& prop, std::string_view name);
+// The first of the numbers that ValueOfName gives to names it does not know.
+inline constexpr int32_t kFirstUnlistedValue = 0x10000;

@@ -153,6 +153,8 @@ class TOperationBase {
                                       int32_t childType, const std::string& childName,
                                       const std::string& path);
     void LogPropertyException(TContextBase& ctx, const char* message, int32_t prop);
+    // A value that the adapter cannot read is logged for its object and fails the module.
+    void LogUnreadable(TContextBase& ctx, const TObj& rec, int32_t prop, int32_t code);
 
     // Parsable properties of the catalogue, read once per walk of a module.
     std::vector<TPropInfo> props_;

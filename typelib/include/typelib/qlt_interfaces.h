@@ -55,6 +55,10 @@ enum QltPropType : int32_t {
     qptObject = 4,
 };
 
+// Numbers from this one up stand for enumeration values whose names are in no list of the
+// catalogue (kept as the module file writes them); GetFPValueName answers their text.
+inline constexpr int32_t kQltFirstUnlistedValue = 0x10000;
+
 inline constexpr GUID LIBID_QltLib = GuidLiteral("{30B3BD0D-5D57-488D-B0F0-4BAFA8A33590}");
 inline constexpr GUID IID_IQltOpenApi = GuidLiteral("{453AA3E2-08D7-42E9-A612-0ACB15D322C5}");
 inline constexpr GUID IID_IQltObject = GuidLiteral("{B84E762A-E5A4-4AD3-BBC5-35510DEADE49}");
