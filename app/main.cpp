@@ -12,6 +12,9 @@
 #include "core/context.h"
 #include "core/text_utils.h"
 #include "cli/command_line.h"
+#ifdef QUILLET_GUI
+#include "ui/window_mode.h"
+#endif
 
 namespace {
 
@@ -25,10 +28,16 @@ bool IsCommandLineMode(int argc, char** argv) {
     return first[0] == '-' || first[0] == '/' || batch;
 }
 
-int RunWindow() {
+int RunWindow(int argc, char** argv) {
+#ifdef QUILLET_GUI
+    return RunWindowMode(argc, argv);
+#else
+    (void)argc;
+    (void)argv;
     std::cerr << "qlt: the window is not part of this build; run qlt -? for the command line."
               << std::endl;
     return 0;
+#endif
 }
 
 }  // namespace
@@ -51,7 +60,7 @@ int main(int argc, char** argv) {
         if (IsCommandLineMode(argc, argv))
             exitCode = RunCommandLine(console, std::vector<std::string>(argv + 1, argv + argc));
         else
-            exitCode = RunWindow();
+            exitCode = RunWindow(argc, argv);
     } catch (const std::exception& e) {
         console.Log(std::string("Exception \"") + e.what() + "\" ended the run");
         exitCode = ceNotExecuted;

@@ -90,6 +90,12 @@ bool TraceIsOnline() {
     return !State().offline;
 }
 
+void TraceSetToFile(bool toFile) { State().toFile = toFile; }
+
+bool TraceIsToFile() { return State().toFile; }
+
+void TraceSetOffline(bool offline) { State().offline = offline; }
+
 void TraceSetWindow(TTraceWindowLink* window) {
     std::lock_guard guard(State().lock);
     State().window = window;

@@ -18,6 +18,11 @@ void TraceSetChannel(int channel, bool on);
 // Online: lines are written to the trace file; offline (the start state): nothing is written.
 void TraceSetOnline(bool online);
 bool TraceIsOnline();
+// The two switches that online and offline set together, one at a time (the trace window's
+// "Log to File" and "Offline").
+void TraceSetToFile(bool toFile);
+bool TraceIsToFile();
+void TraceSetOffline(bool offline);
 
 // The trace window's side of the hand-over: it says whether it wants lines and is told that
 // pending lines wait; it takes them with TraceTakePendingLines on its own thread. Both calls
