@@ -39,9 +39,15 @@ TEST(ProgramEntry, ModeChoiceWithStartAndEndLines) {
             EXPECT_EQ(run.errors, "");
         } else {
             EXPECT_EQ(lines.size(), 2u) << run.output;
+#ifdef QUILLET_GUI
+            EXPECT_EQ(run.errors,
+                      "qlt: there is no display for the window; run qlt -? for the command "
+                      "line.\n");
+#else
             EXPECT_EQ(run.errors,
                       "qlt: the window is not part of this build; run qlt -? for the command "
                       "line.\n");
+#endif
         }
     }
 }

@@ -51,6 +51,10 @@ inline TQltRun RunQlt(const std::vector<std::string>& args, const std::filesyste
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         setenv("QUILLET_HOME", home.c_str(), 1);
+        // No display: window mode ends at once instead of waiting for a user.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // No terminal: a run never waits for an answer.

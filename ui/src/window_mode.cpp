@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStringList>
 #include <clocale>
+#include <cstdlib>
+#include <iostream>
 
 #include "client/notifier.h"
 #include "ui/frm_main.h"
@@ -24,6 +26,13 @@ void SetUpApplication() {
 }
 
 int RunWindowMode(int argc, char** argv) {
+    // Without a display Qt would end the process before the shutdown lines.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM")) {
+        std::cerr << "qlt: there is no display for the window; run qlt -? for the command line."
+                  << std::endl;
+        return 0;
+    }
     QApplication app(argc, argv);
     SetUpApplication();
     QStringList params;
