@@ -4,6 +4,13 @@
 
 #include "guarded.h"
 
+void PassFailureReason(d2fctx context, int32_t status) {
+    char* reason = nullptr;
+    if (status != 0 && d2fctxce_ConnectError(context, &reason) == D2FS_SUCCESS && reason &&
+        *reason)
+        SetErrorMessage(reason);
+}
+
 namespace {
 
 d2fprop Prop(int32_t uFP) {
@@ -320,8 +327,10 @@ HRESULT TQltFileObject::CompileFile(int32_t* Result) {
 HRESULT TQltFileObject::Save(int32_t* Result) {
     return Guarded([&] {
         CheckedResult(Result);
-        if (kind_ != mkLibrary)
+        if (kind_ != mkLibrary) {
             *Result = SaveModuleCall(Context(), Handle(), kind_);
+            PassFailureReason(Context(), *Result);
+        }
     });
 }
 

@@ -13,6 +13,10 @@
 #include "platform/com_object.h"
 #include "typelib/qlt_interfaces.h"
 
+// After a refused connect, load or save (status not 0): leaves the Open API's reason where the
+// client takes it (the error message of the call, which itself succeeds).
+void PassFailureReason(d2fctx context, int32_t status);
+
 // Module kinds, from the file name.
 enum TModuleKind : uint8_t { mkForm = 0, mkMenu = 1, mkLibrary = 2, mkObjectLibrary = 3 };
 

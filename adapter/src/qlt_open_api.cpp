@@ -221,11 +221,7 @@ HRESULT TQltOpenApi::IsFPParsable(int32_t uFP, VARIANT_BOOL* parsable) {
 HRESULT TQltOpenApi::Connect(const std::string& sConnect, int32_t* Result) {
     return Guarded([&] {
         *Result = d2fctxcn_Connect(context_, sConnect.c_str(), nullptr);
-        // The reason of a refused connect goes where the client looks for it.
-        char* reason = nullptr;
-        if (*Result != 0 && d2fctxce_ConnectError(context_, &reason) == D2FS_SUCCESS && reason &&
-            *reason)
-            SetErrorMessage(reason);
+        PassFailureReason(context_, *Result);
     });
 }
 
@@ -254,6 +250,7 @@ HRESULT TQltOpenApi::LoadFile(const std::string& sFilename, IQltFileObject** obj
                 *Result = d2folbld_Load(context_, &module, file);
                 break;
         }
+        PassFailureReason(context_, *Result);
         if (module != 0)
             *obj = new TQltFileObject(Site(), module, kind);
     });

@@ -100,11 +100,11 @@ void TQltOpenApi::Finalize() {
 
 int32_t TQltOpenApi::Connect(const std::string& sConnect) {
     int32_t result = 1;
-    connectError_.clear();
+    failureReason_.clear();
     if (api_ && !QLT_GUARDED("Connect", api_->Connect(sConnect, &result)))
         result = 1;
     else if (result != 0)
-        connectError_ = TakeErrorMessage();  // the adapter leaves the reason of a refusal there
+        failureReason_ = TakeErrorMessage();  // the adapter leaves the reason of a refusal there
     return result;
 }
 
@@ -224,6 +224,7 @@ bool TQltOpenApi::IsValidFilename(const std::string& sFilename) {
 
 int32_t TQltOpenApi::LoadFile(const std::string& sFilename, TComPtr<IQltFileObject>& obj) {
     obj.Reset();
+    failureReason_.clear();
     if (!api_)
         return 1;
     int32_t result = 1;
@@ -231,6 +232,8 @@ int32_t TQltOpenApi::LoadFile(const std::string& sFilename, TComPtr<IQltFileObje
         obj.Reset();
         return 1;
     }
+    if (result != 0)
+        failureReason_ = TakeErrorMessage();
     return result;
 }
 

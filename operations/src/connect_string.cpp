@@ -19,7 +19,7 @@ std::string MaskedConnect(const std::string& connect) {
 
 void LogConnectFailure(TContextBase& ctx, const std::string& connect) {
     ctx.Log("Cannot connect to Oracle (" + MaskedConnect(connect) + ")");
-    std::string reason = QltOpenApi().ConnectError();
+    std::string reason = QltOpenApi().FailureReason();
     if (reason.empty())
         return;
     const size_t slash = connect.find('/');

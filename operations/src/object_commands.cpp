@@ -45,7 +45,7 @@ void TOperationFindReplace::PrepareObjectToAdd(TContextBase& ctx) {
     const int32_t code = QltOpenApi().LoadFile(ec ? name : fullName, FileToAdd);
     RestoreDir(ctx);
     if (code != 0) {
-        ctx.Log(ErrorLine(code) + " loading file " + AddObjFilename);
+        LogLoadError(ctx, code, "file " + AddObjFilename);
         return;
     }
     if (!FileToAdd)

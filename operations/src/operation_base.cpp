@@ -60,6 +60,13 @@ std::string PathPrefix(const std::string& path) {
     return path.empty() ? path : path + ".";
 }
 
+void LogLoadError(TContextBase& ctx, int32_t code, const std::string& what) {
+    ctx.Log("Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) +
+            ") loading " + what);
+    if (const std::string& reason = QltOpenApi().FailureReason(); !reason.empty())
+        ctx.Log(reason);
+}
+
 bool IsFailureStatus(const std::string& status) {
     return status == "Load error" || status == "Save error" || status == "Compilation error" ||
            status == "Cancelled" || status == "Load Error" || status == "Compilation Error" ||
@@ -446,8 +453,7 @@ int32_t TOperationFile::OpenForm(TContextBase& ctx, int index, TComPtr<IQltFileO
     const int32_t code = QltOpenApi().LoadFile(loadName, fileObj);
     if (code == 0)
         return 0;
-    ctx.Log("Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) +
-            ") loading form file " + fileName);
+    LogLoadError(ctx, code, "form file " + fileName);
     SetFileStatus(index, "Load error");
     MarkFileFailed();
     return code;

@@ -98,7 +98,7 @@ void TOperationBatchCompile::ProcessFile(TContextBase& ctx, int index) {
     TComPtr<IQltFileObject> module;
     const int32_t loaded = QltOpenApi().LoadFile(name, module);
     if (loaded != 0 || !module) {
-        ctx.Log(ErrorLine(loaded) + " loading form file " + name);
+        LogLoadError(ctx, loaded, "form file " + name);
         SetFileStatus(index, "Load Error");
         MarkFileFailed();
         ++LoadErrorFiles;

@@ -41,8 +41,7 @@ void TOperationBrowse::ProcessFile(TContextBase& ctx, int index) {
     TComPtr<IQltFileObject> module;
     const int32_t code = QltOpenApi().LoadFile(name, module);
     if (code != 0 || !module) {
-        ctx.Log("Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) +
-                ") loading form file " + name);
+        LogLoadError(ctx, code, "form file " + name);
         SetFileStatus(index, "Load error");
         return;
     }

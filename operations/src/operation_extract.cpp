@@ -109,8 +109,7 @@ void TOperationExtract::ProcessFile(TContextBase& ctx, int index) {
     TComPtr<IQltFileObject> module;
     const int32_t code = QltOpenApi().LoadFile(FileName, module);
     if (code != 0 || !module) {
-        ctx.Log("Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) +
-                ") loading form file " + FileName);
+        LogLoadError(ctx, code, "form file " + FileName);
         SetFileStatus(index, "Load error");
         return;
     }

@@ -493,6 +493,7 @@ void TOperationFindReplace::SaveModule(TContextBase& ctx, int index, IQltFileObj
     }
     TraceOp("... Saving form");
     int32_t code = 0;
+    TakeErrorMessage();  // a message left by an earlier call must not pass for the save's
     try {
         ThrowIfFailed(module->Save(&code));
     } catch (...) {
@@ -503,7 +504,11 @@ void TOperationFindReplace::SaveModule(TContextBase& ctx, int index, IQltFileObj
         return;
     }
     if (code != 0) {
+        // The adapter leaves the system's reason of a refused save as the call's message.
+        const std::string reason = TakeErrorMessage();
         ctx.Log(ErrorLine(code) + " saving form file " + name);
+        if (!reason.empty())
+            ctx.Log(reason);
         SetFileStatus(index, "Save error");
         MarkFileFailed();
         outcome_ = "not saved: " + QltOpenApi().GetErrorText(code);

@@ -396,6 +396,8 @@ TEST_F(CommandLineTest, FailedFileGivesExitCodeOne) {
     EXPECT_EQ(Starting(run.lines, "Error ").size(), 1u) << run.output;
     EXPECT_NE(Starting(run.lines, "Error ").at(0).find("loading form file broken.fmb"),
               std::string::npos);
+    // The next line says why.
+    EXPECT_TRUE(Contains(run.lines, "broken.fmb is not an XML module file")) << run.output;
     EXPECT_TRUE(Contains(run.lines, "Match in Item ORD.CUST_NO property Prompt: Customer"));
     EXPECT_TRUE(Contains(run.lines, "File \"broken.fmb\": not loaded"));
     EXPECT_TRUE(Contains(run.lines, "File \"orders.fmb\": list only, not written"));

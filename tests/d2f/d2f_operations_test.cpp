@@ -36,26 +36,53 @@ TEST_F(TD2fTest, UnchangedSaveWritesTheSameBytes) {
     EXPECT_EQ(Text("stdlib.olb"), olb);
 }
 
-TEST_F(TD2fTest, LoadFailures) {
+// A refused load or save answers its status, and the context tells why (the file, the place and
+// the fault, or the system's reason).
+TEST_F(TD2fTest, LoadAndSaveFailuresTellWhy) {
     WriteFileText(File("binary.fmb"), std::string("\x00\x01\x02\x03 not xml", 12));
+    WriteFileText(File("cut.fmb"), Text("orders.fmb").substr(0, 300));
+    WriteFileText(File("latin.fmb"), "<?xml version=\"1.0\"?>\n<Module><FormModule Name=\"\xe9\"/>"
+                                     "</Module>\n");
     const struct {
         const char* name;
         std::string file;
         d2fstatus status;
+        std::string reason;
     } kCases[] = {
-        {"missing file", File("missing.fmb"), D2FS_FILE_NOT_FOUND},
-        {"binary module", File("binary.fmb"), D2FS_INVALID_DATA},
-        {"menu loaded as a form", File("ordmenu.mmb"), D2FS_INVALID_DATA},
-        {"empty name", "", D2FS_BAD_ARGUMENT},
+        {"missing file", File("missing.fmb"), D2FS_FILE_NOT_FOUND,
+         "cannot open " + File("missing.fmb") + ": No such file or directory"},
+        {"binary module", File("binary.fmb"), D2FS_INVALID_DATA,
+         File("binary.fmb") + " is not an XML module file"},
+        {"not well-formed", File("cut.fmb"), D2FS_INVALID_DATA,
+         File("cut.fmb") + ": line 4: the file ends inside a start tag"},
+        {"not UTF-8", File("latin.fmb"), D2FS_INVALID_DATA,
+         File("latin.fmb") + ": line 2: a byte that is not UTF-8"},
+        {"menu loaded as a form", File("ordmenu.mmb"), D2FS_INVALID_DATA,
+         File("ordmenu.mmb") + " holds a MenuModule, not a FormModule"},
+        {"empty name", "", D2FS_BAD_ARGUMENT, ""},
     };
+    char* reason = nullptr;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         d2fob module = 99;
         EXPECT_EQ(d2ffmdld_Load(ctx_, &module, c.file.c_str()), c.status);
         EXPECT_EQ(module, 0u);
+        if (c.reason.empty())
+            continue;
+        ASSERT_EQ(d2fctxce_ConnectError(ctx_, &reason), D2FS_SUCCESS);
+        EXPECT_EQ(std::string(reason), c.reason);
     }
     d2fob module = 0;
     EXPECT_EQ(d2ffmdld_Load(ctx_ + 1000, &module, File("orders.fmb").c_str()), D2FS_BAD_CONTEXT);
+
+    // A successful load forgets the reason; a save into a missing folder gives the system's.
+    const d2fob form = LoadForm("orders.fmb");
+    ASSERT_EQ(d2fctxce_ConnectError(ctx_, &reason), D2FS_SUCCESS);
+    EXPECT_EQ(std::string(reason), "");
+    const std::string nowhere = File("no-folder/orders.fmb");
+    EXPECT_NE(d2ffmdsv_Save(ctx_, form, nowhere.c_str()), D2FS_SUCCESS);
+    ASSERT_EQ(d2fctxce_ConnectError(ctx_, &reason), D2FS_SUCCESS);
+    EXPECT_NE(std::string(reason).find("No such file or directory"), std::string::npos) << reason;
 }
 
 TEST_F(TD2fTest, CreateAddsAnObjectAndRefusesATakenName) {

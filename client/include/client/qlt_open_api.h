@@ -26,8 +26,9 @@ class TQltOpenApi {
     void Initialize();
     void Finalize();
     int32_t Connect(const std::string& sConnect);
-    // Why the last Connect failed, as the adapter told it; empty when it did not say.
-    const std::string& ConnectError() const { return connectError_; }
+    // Why the last Connect or LoadFile failed, as the adapter told it; empty when it did not
+    // say.
+    const std::string& FailureReason() const { return failureReason_; }
     int32_t Disconnect();
     int32_t GetBuilderVersion(int32_t& uVersion);
     std::string GetErrorText(int32_t uError);
@@ -56,7 +57,7 @@ class TQltOpenApi {
     bool Guard(std::string_view callName, std::optional<std::string> failure);
 
     TComPtr<IQltOpenApi> api_;
-    std::string connectError_;
+    std::string failureReason_;
 };
 
 // The program-wide client, the selected adapter and the Open API version text.

@@ -88,7 +88,7 @@ d2fstatus d2fctxcn_Connect(d2fctx ctx, const char* connect, void*) {
 
 d2fstatus d2fctxce_ConnectError(d2fctx ctx, char** reason) {
     return WithOut(ctx, reason, [&](TD2fSession& s) {
-        *reason = s.HandOut(s.ConnectError());
+        *reason = s.HandOut(s.FailureReason());
         return D2FS_SUCCESS;
     });
 }

@@ -171,10 +171,10 @@ d2fstatus TD2fSession::Connect(const char* connect) {
     database_.reset();
     TDbConnection connection = OpenDatabase(connect);
     if (!connection.database) {
-        connectError_ = connection.reason;
+        failureReason_ = connection.reason;
         return D2FS_BAD_DATABASE_CONTEXT;
     }
-    connectError_.clear();
+    failureReason_.clear();
     database_ = std::move(connection.database);
     return D2FS_SUCCESS;
 }
@@ -191,14 +191,19 @@ d2fstatus TD2fSession::Load(TModuleFileKind kind, const char* file, d2fob* modul
         return D2FS_BAD_ARGUMENT;
     THandle handle = 0;
     const TStatus status = model_.LoadModule(file, &handle);
-    if (status != TStatus::Success)
+    if (status != TStatus::Success) {
+        failureReason_ = model_.LastError();
         return ToD2fStatus(status);
+    }
     TObjectType type = TObjectType::Any;
     model_.QueryType(handle, &type);
     if (type != ModuleType(kind)) {
         model_.CloseModule(handle);
+        failureReason_ = std::string(file) + " holds a " + std::string(TypeElementName(type)) +
+                         ", not a " + std::string(TypeElementName(ModuleType(kind)));
         return D2FS_INVALID_DATA;
     }
+    failureReason_.clear();
     modules_[handle] = {kind, file};
     *module = handle;
     return D2FS_SUCCESS;
@@ -208,7 +213,9 @@ d2fstatus TD2fSession::Save(TModuleFileKind kind, d2fob module, const char* path
     const auto it = modules_.find(module);
     if (it == modules_.end() || it->second.kind != kind)
         return D2FS_WRONG_OBJECT;
-    return ToD2fStatus(model_.SaveModule(module, path ? path : ""));
+    const TStatus status = model_.SaveModule(module, path ? path : "");
+    failureReason_ = status == TStatus::Success ? std::string() : model_.LastError();
+    return ToD2fStatus(status);
 }
 
 THandle TD2fSession::ModuleOf(THandle object) {

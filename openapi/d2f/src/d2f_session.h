@@ -39,8 +39,8 @@ class TD2fSession {
     d2fstatus Connect(const char* connect);
     d2fstatus Disconnect();
     bool IsConnected() const { return database_ != nullptr; }
-    // Why the last connect failed; empty after a successful one.
-    const std::string& ConnectError() const { return connectError_; }
+    // Why the last connect, load or save failed; empty after a successful one.
+    const std::string& FailureReason() const { return failureReason_; }
 
     d2fstatus Load(TModuleFileKind kind, const char* file, d2fob* module);
     d2fstatus Save(TModuleFileKind kind, d2fob module, const char* path);
@@ -108,7 +108,7 @@ class TD2fSession {
     d2fob nextCoord_;
     std::string text_;
     std::unique_ptr<IDatabase> database_;
-    std::string connectError_;
+    std::string failureReason_;
     // The type of the object asked last (handles are never reused and types never change;
     // whatever may destroy objects forgets it).
     d2fob lastTyped_ = 0;

@@ -105,8 +105,10 @@ D2F_API d2fstatus d2fctxde_Destroy(d2fctx ctx);
 // connect string); BAD_DATABASE_CONTEXT (no database, or it cannot be reached; the reason is
 // answered by d2fctxce_ConnectError). A connected context is reconnected.
 D2F_API d2fstatus d2fctxcn_Connect(d2fctx ctx, const char* connect, void* reserved);
-// Why the last connect of the context failed (empty after a successful one); the text is
-// valid until the next call that answers a text. Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT.
+// Why the last connect, module load or module save of the context failed (empty after a
+// successful one): the refused connect, or the file, the place and the fault of a load, or the
+// system's reason of a save. The text is valid until the next call that answers a text.
+// Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT.
 D2F_API d2fstatus d2fctxce_ConnectError(d2fctx ctx, char** reason);
 // Ends the connection. Statuses: SUCCESS; BAD_CONTEXT; NOT_CONNECTED.
 D2F_API d2fstatus d2fctxdc_Disconnect(d2fctx ctx);

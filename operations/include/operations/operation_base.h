@@ -25,6 +25,10 @@ struct TObj {
 // `path` + "." when the path is not empty, else the empty text.
 std::string PathPrefix(const std::string& path);
 
+// Logs "Error N (text) loading WHAT" for a LoadFile that answered `code`, and on the next line
+// why, when the adapter said (the file, the place and the fault).
+void LogLoadError(TContextBase& ctx, int32_t code, const std::string& what);
+
 // Whether a file status reports a failure, which the run does not overwrite with "Done".
 bool IsFailureStatus(const std::string& status);
 
