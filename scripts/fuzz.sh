@@ -7,13 +7,14 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(module_fuzz ini_fuzz)
+((${#targets[@]})) || targets=(module_fuzz ini_fuzz qlo_fuzz cli_fuzz)
 
 build=build-fuzz
 CC=clang CXX=clang++ BUILD_DIR=$build BUILD_TYPE=RelWithDebInfo BUILD_TARGETS=fuzz_targets \
     CMAKE_ARGS="-DQUILLET_FUZZ=ON ${CMAKE_ARGS:-}" scripts/setup.sh
 
-# Seeds: the sample modules for the module reader, the sample documents for the INI reader.
+# Seeds: the sample modules for the module reader, the sample documents for the INI and
+# operation document readers, a few argument lists (one argument a line) for the command line.
 seed() {
     local dir=$build/seeds/$1
     shift
@@ -22,6 +23,11 @@ seed() {
 }
 seed module_fuzz samples/*.fmb samples/*.mmb samples/*.olb samples/*.pll
 seed ini_fuzz samples/*.qlo
+seed qlo_fuzz samples/*.qlo
+# The operation documents name the library of the adapter that reads them; the fuzz target has
+# no adapter registered, so its seeds name the library of the built-in one.
+sed -i 's/^Library=.*/Library=qltdefault/' "$build"/seeds/qlo_fuzz/*.qlo
+seed cli_fuzz fuzz/seeds/cli_fuzz/*
 
 status=0
 for target in "${targets[@]}"; do
