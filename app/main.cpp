@@ -18,14 +18,15 @@
 
 namespace {
 
-// Options begin with "-" or "/"; a batch document (.qlb) first runs that batch.
+// An option first chooses the command line (an absolute path is no option, so
+// "qlt /path/op.qlo" opens the document in the window); a batch document (.qlb) runs that batch.
 bool IsCommandLineMode(int argc, char** argv) {
     if (argc < 2)
         return false;
     const std::string first = argv[1];
     const bool batch =
         first.size() > 4 && strcasecmp(first.c_str() + first.size() - 4, ".qlb") == 0;
-    return first[0] == '-' || first[0] == '/' || batch;
+    return IsOptionToken(first) || batch;
 }
 
 int RunWindow(int argc, char** argv) {

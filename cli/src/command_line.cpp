@@ -117,15 +117,6 @@ bool IsPath(const std::string& token) {
     return std::filesystem::exists(token, ec);
 }
 
-// Options begin with "-" or "/". A token that begins with "/" and names an existing file or
-// folder, or holds a further "/", is an absolute path instead.
-bool IsOptionToken(const std::string& token) {
-    if (token.empty())
-        return false;
-    if (token[0] == '-' || token == "/")
-        return true;
-    return token[0] == '/' && token.find('/', 1) == std::string::npos && !IsPath(token);
-}
 
 bool IsNegativeNumber(const std::string& token) {
     return token.size() > 1 && token[0] == '-' &&
@@ -299,4 +290,12 @@ int RunCommandLine(TContextBase& ctx, const std::vector<std::string>& args) {
         return ceSuccess;
     }
     return run.mode ? run.mode(run) : RunFindReplace(run);
+}
+
+bool IsOptionToken(const std::string& token) {
+    if (token.empty())
+        return false;
+    if (token[0] == '-' || token == "/")
+        return true;
+    return token[0] == '/' && token.find('/', 1) == std::string::npos && !IsPath(token);
 }

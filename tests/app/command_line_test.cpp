@@ -423,11 +423,11 @@ TEST_F(CommandLineTest, BlanksAndQuotesInFileNames) {
         EXPECT_EQ(Starting(run.lines, "Match in"),
                   TLines{"Match in Item ORD.CUST_NO property Prompt: Customer"});
     }
-    // An absolute path first starts command-line mode, as a file and not as an option.
+    // An absolute path first is a document for the window (as a file manager passes it), not
+    // an option: nothing runs.
     const TQltRun absolute = Run({(folder / "my op.qlo").string()});
     EXPECT_EQ(absolute.exitCode, 0) << absolute.output;
-    EXPECT_EQ(Starting(absolute.lines, "Processing file"),
-              TLines{"Processing file \"my forms/my orders.fmb\""});
+    EXPECT_EQ(Starting(absolute.lines, "Processing file"), TLines{});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ const TEntryCase kEntry[] = {
     {"question mark without a dash", {"?"}, false},
     {"dash", {"-?"}, true},
     {"slash", {"/?"}, true},
+    {"absolute path of a document", {"/tmp/op.qlo"}, false},
 };
 
 TEST(ProgramEntry, ModeChoiceWithStartAndEndLines) {

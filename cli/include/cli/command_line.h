@@ -18,6 +18,10 @@ enum TCommandLineExit : int {
 
 // Runs command-line mode on the program's arguments (without the program name); answers the
 // exit code.
+// Whether a token is an option: it begins with "-", or with "/" when it is no absolute path
+// (no further "/" and no existing file or folder of that name).
+bool IsOptionToken(const std::string& token);
+
 // Whether the arguments choose -browse, -extract or -sqlscript, whose standard output holds
 // their data only (every other line goes to standard error).
 bool IsDataModeCommandLine(const std::vector<std::string>& args);
