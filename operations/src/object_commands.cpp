@@ -17,10 +17,6 @@ void TraceOp(const std::string& text) {
         Trace(0, text);
 }
 
-std::string ErrorLine(int32_t code) {
-    return "Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) + ")";
-}
-
 std::string Capitalized(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
         text[0] = static_cast<char>(text[0] - 32);

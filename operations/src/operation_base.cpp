@@ -60,9 +60,12 @@ std::string PathPrefix(const std::string& path) {
     return path.empty() ? path : path + ".";
 }
 
+std::string ErrorLine(int32_t code) {
+    return "Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) + ")";
+}
+
 void LogLoadError(TContextBase& ctx, int32_t code, const std::string& what) {
-    ctx.Log("Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) +
-            ") loading " + what);
+    ctx.Log(ErrorLine(code) + " loading " + what);
     if (const std::string& reason = QltOpenApi().FailureReason(); !reason.empty())
         ctx.Log(reason);
 }
@@ -245,8 +248,7 @@ void TOperationBase::LogPropertyException(TContextBase& ctx, const char* message
 void TOperationBase::LogUnreadable(TContextBase& ctx, const TObj& rec, int32_t prop,
                                    int32_t code) {
     TQltOpenApi& api = QltOpenApi();
-    ctx.Log("Error " + std::to_string(code) + " (" + api.GetErrorText(code) + ") reading " +
-            api.GetFFOName(rec.ObjType) + " " + rec.Path + " property " + api.GetFPName(prop));
+    ctx.Log(ErrorLine(code) + " reading " + api.GetFFOName(rec.ObjType) + " " + rec.Path + " property " + api.GetFPName(prop));
     MarkFileFailed();
 }
 

@@ -19,10 +19,6 @@ void TraceOp(const char* text) {
         Trace(0, text);
 }
 
-std::string ErrorLine(int32_t code) {
-    return "Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) + ")";
-}
-
 // The counts of the listing's last line ("2 errors, 1 warning; orders.fmx not written"), up
 // to the ";"; empty when there is no listing.
 std::string ListingSummary(const std::string& listing) {

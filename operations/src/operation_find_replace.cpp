@@ -24,10 +24,6 @@ bool IsTextCmpWithValue(int cmp) {
     return cmp == ftContains || cmp == ftEqual || cmp == ftLike;
 }
 
-std::string ErrorLine(int32_t code) {
-    return "Error " + std::to_string(code) + " (" + QltOpenApi().GetErrorText(code) + ")";
-}
-
 // Whether the mode of a file lets it be written. Root passes access() whatever the mode, so
 // for root a file without any write bit counts as read-only too.
 bool IsWritable(const std::string& path) {

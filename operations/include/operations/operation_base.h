@@ -25,6 +25,9 @@ struct TObj {
 // `path` + "." when the path is not empty, else the empty text.
 std::string PathPrefix(const std::string& path);
 
+// "Error N (text)" for an adapter status, the start of every error line of a run.
+std::string ErrorLine(int32_t code);
+
 // Logs "Error N (text) loading WHAT" for a LoadFile that answered `code`, and on the next line
 // why, when the adapter said (the file, the place and the fault).
 void LogLoadError(TContextBase& ctx, int32_t code, const std::string& what);
