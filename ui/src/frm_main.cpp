@@ -76,6 +76,9 @@ TfrmMain::TfrmMain(const QStringList& params) : params_(params) {
 }
 
 TfrmMain::~TfrmMain() {
+    // The child windows close while the base classes are destroyed; their activation signals
+    // must not reach this object any more.
+    disconnect(mdiArea, nullptr, this, nullptr);
     delete TfrmRlTrace::Instance();
     if (mainWindow == this)
         mainWindow = nullptr;
