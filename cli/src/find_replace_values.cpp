@@ -89,6 +89,9 @@ std::string UnknownName(const std::string& what, const std::string& name,
         for (size_t i = 0; i < close.size(); ++i)
             message += (i ? ", " : " ") + close[i];
     }
+    // Without an adapter only the small built-in catalogue is known.
+    if (!QltOpenApi().HasAdapter())
+        message += "; no adapter is selected (qlt -adapter ? lists the registered ones)";
     return message;
 }
 
