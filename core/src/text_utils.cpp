@@ -10,6 +10,14 @@ std::string Unquote(const std::string& text) {
     return text.substr(1, end - 1);
 }
 
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+std::string QuotedLine(const std::string& text) {
+    return "\"" + FirstLine(text) + "\"";
+}
+
 std::string FileBaseName(const std::string& fileName) {
     return std::filesystem::path(fileName).stem().string();
 }

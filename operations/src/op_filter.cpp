@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text_utils.h"
+
 #include "operations/element_selection.h"
 #include "operations/object_calls.h"
 #include "operations/text_functions.h"
@@ -114,7 +116,7 @@ void TOpFilter::SaveTo(TNvStorage& storage) {
             section->WriteInteger("Find2", r.Find2);
         } else if (r.Type == qptText) {
             section->WriteInteger("OTC", r.OTC);
-            section->WriteString("Find", "\"" + r.Text + "\"");
+            section->WriteString("Find", QuotedLine(r.Text));
             section->WriteBool("IgnoreCase", r.IgnoreCase);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "client/qlt_open_api.h"
 #include "core/document_header.h"
+#include "core/text_utils.h"
 #include "operations/operation_find_replace.h"
 #include "operations/text_functions.h"
 
@@ -13,21 +14,17 @@ constexpr const char* kParameters = "Parameters";
 // A line break of a multi-line replacement text as the document stores it.
 constexpr const char* kStoredLineBreak = "\\\\\\\\";
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 std::string Trimmed(const std::string& text) {
     return ApplyTextFunction(text, rfTrim);
 }
 
-// A text written without quotes, trimmed; one that begins and ends with the same quote is
-// quoted once more, since reading removes such a pair.
+// The first line of a text written without quotes, trimmed; one that begins and ends with the
+// same quote is quoted once more, since reading removes such a pair.
 std::string PlainText(const std::string& text) {
-    const std::string t = Trimmed(text);
+    const std::string t = Trimmed(FirstLine(text));
     const bool enclosed =
         t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front();
-    return enclosed ? Quoted(t) : t;
+    return enclosed ? QuotedLine(t) : t;
 }
 
 // Every line break (CR LF, LF or CR) as four backslashes.
@@ -87,7 +84,7 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
         p->WriteInteger("ONR", ONR);
         p->WriteInteger("ReplaceN", ReplaceN);
     } else if (DataType == qptText) {
-        p->WriteString("Find", Quoted(Find));
+        p->WriteString("Find", QuotedLine(Find));
         p->WriteInteger("FindTCmp", FindTCmp);
         p->WriteInteger("ReplTMode", ReplTMode);
         p->WriteInteger("ReplFunc", ReplFunc);
@@ -97,7 +94,7 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
         const bool multiline =
             TextReplMultiline || Replace.find_first_of("\r\n") != std::string::npos;
         p->WriteBool("TextReplMultiline", multiline);
-        p->WriteString("Replace", Quoted(multiline ? EncodeLineBreaks(Replace) : Replace));
+        p->WriteString("Replace", QuotedLine(multiline ? EncodeLineBreaks(Replace) : Replace));
         p->WriteBool("IgnoreCase", IgnoreCase);
         p->WriteBool("WholeWord", WholeWord);
         p->WriteBool("BeginOfWord", BeginOfWord);
@@ -106,8 +103,8 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
         p->WriteInteger("AddObjCmd", AddObjCmd);
         p->WriteInteger("AddObjMode", AddObjMode);
         p->WriteInteger("AddObjType", AddObjType);
-        p->WriteString("AddObjName", Quoted(AddObjName));
-        p->WriteString("AddObjFilename", Quoted(AddObjFilename));
+        p->WriteString("AddObjName", QuotedLine(AddObjName));
+        p->WriteString("AddObjFilename", QuotedLine(AddObjFilename));
         p->WriteBool("AddObjFullPath", AddObjFullPath);
         p->WriteBool("AddObjReplicate", AddObjReplicate);
     }

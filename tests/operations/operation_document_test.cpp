@@ -143,6 +143,32 @@ TEST_F(OperationDocumentTest, QuotedTextsKeepTheirOwnQuotes) {
     EXPECT_EQ(back->Connect, "\"scott/tiger@orcl\"");
 }
 
+// A document holds one line per value: a one-line text that holds a line break (a hand-edited
+// document with a lone CR) keeps its first line, still quoted, and saving again changes nothing.
+TEST_F(OperationDocumentTest, TextsWithALineBreakKeepTheirFirstLine) {
+    TOperationFindReplace op;
+    op.Operation = opReplace;
+    op.Find = "Cus\rtomer";
+    op.Description = "'draft\rcopy'";
+    op.Filter.ObjectType = fkItem;
+    auto record = std::make_unique<TOpFilterRecord>();
+    record->Type = qptText;
+    record->Property = fpName;
+    record->Text = "IT\n%";
+    op.Filter.Add(std::move(record));
+    auto back = SaveAndLoad(op);
+    EXPECT_EQ(Raw("Parameters", "Find"), "\"Cus\"");
+    EXPECT_EQ(back->Find, "Cus");
+    EXPECT_EQ(back->Description, "'draft");
+    ASSERT_EQ(back->Filter.Count(), 1);
+    EXPECT_EQ(back->Filter.Records(0).Text, "IT");
+
+    const std::string first = ReadFileText(file);
+    std::filesystem::remove(file);
+    SaveAndLoad(*back);
+    EXPECT_EQ(ReadFileText(file), first);
+}
+
 TEST_F(OperationDocumentTest, MultiLineReplaceIsStoredOnOneLine) {
     TOperationFindReplace op;
     op.Operation = opSet;
