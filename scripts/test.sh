@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up everything and runs every test. In CI (CI=true) or with SANITIZE=1 the suite runs a
 # second time in a build with the address and undefined-behaviour sanitizers, the test programs
-# that run threads a third time under ThreadSanitizer, and each fuzz target runs for
-# FUZZ_SECONDS (60). CI builds treat warnings as errors.
+# that run threads a third time under ThreadSanitizer, and each fuzz target runs FUZZ_RUNS
+# (10000) inputs from a fixed seed, so that a run can be repeated exactly (at most FUZZ_SECONDS,
+# 300, each). CI builds treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen TZ=UTC LANG=C.UTF-8
@@ -31,5 +32,5 @@ if ((full)); then
         CMAKE_ARGS="-DQUILLET_TSAN=ON -DQUILLET_GUI=OFF $werror" scripts/setup.sh
     TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L threads "${ctest_args[@]}"
 
-    CMAKE_ARGS=-DQUILLET_GUI=OFF scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+    CMAKE_ARGS=-DQUILLET_GUI=OFF FUZZ_RUNS=${FUZZ_RUNS:-10000} scripts/fuzz.sh "${FUZZ_SECONDS:-300}"
 fi
