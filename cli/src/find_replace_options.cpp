@@ -542,7 +542,8 @@ int RunFindReplace(TCliRun& run) {
     const TOperationBase::TRunTally& n = op.Tally();
     run.Log("Summary: modules processed " + std::to_string(n.Processed) + ", changed " +
             std::to_string(n.Changed) + ", unchanged " + std::to_string(n.Unchanged) + ", failed " +
-            std::to_string(op.FailedFiles()) + "; matches found " + std::to_string(n.Matches) +
+            std::to_string(op.FailedFiles()) +
+            (op.Operation == opSet ? "; values set " : "; matches found ") + std::to_string(n.Matches) +
             "; time " + Seconds(taken.count()));
     return op.FailedFiles() == 0 ? ceSuccess : ceFilesFailed;
 }

@@ -267,8 +267,11 @@ bool TOperationFindReplace::PrepareChange(TContextBase& ctx, TObj& rec, int32_t 
 }
 
 void TOperationFindReplace::CheckSetResult(TContextBase& ctx, int32_t code) {
-    if (code == 0)
+    if (code == 0) {
+        if (Operation == opSet)
+            ++FileTally().Matches;
         return;
+    }
     ctx.Log(ErrorLine(code) + " setting property");
     MarkFileFailed();
 }

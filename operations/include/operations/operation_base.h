@@ -96,7 +96,7 @@ class TOperationBase {
         int32_t Processed = 0;  // files processed (a module named twice counts once)
         int32_t Changed = 0;    // modules changed and saved
         int32_t Unchanged = 0;  // modules left as they were
-        int32_t Matches = 0;    // matching values and objects
+        int32_t Matches = 0;    // matching values and objects; the values a Set has set
     };
     const TRunTally& Tally() const { return tally_; }
 
