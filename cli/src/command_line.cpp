@@ -71,13 +71,16 @@ int TCliRun::JobCount() const {
 
 namespace {
 
-// The run of "-adapter ?": the registered adapters, one line each.
+// The run of "-adapter ?": the registered adapters, one line each, and how to choose one when
+// none is selected.
 int ListAdapters(TCliRun& run) {
     const std::vector<std::string> lines = AdapterListLines();
     if (lines.empty())
         run.Log("no adapter is registered (register one with qltregsvr)");
     for (const std::string& line : lines)
         run.Log(line);
+    if (!lines.empty() && !QltOpenApi().HasAdapter())
+        run.Log("no adapter is selected: choose one with -adapter NAME (kept for later runs)");
     return ceSuccess;
 }
 

@@ -89,7 +89,8 @@ void LoadDocument(TCliRun& run, const std::string& path) {
     } else if (header.Library.value_or("") != library) {
         run.Log("document \"" + path + "\" is for the adapter library \"" +
                 header.Library.value_or("") + "\", not for \"" + library +
-                "\" of the adapter in use; choose its adapter with -adapter");
+                "\" of the adapter in use; choose its adapter with -adapter " +
+                header.Library.value_or("NAME"));
     }
     run.Op().LoadFrom(storage);
     for (const std::string& note : storage.Notes)

@@ -175,6 +175,12 @@ TEST_F(CommandLineTest, AdapterQuestionMarkListsTheRegisteredAdapters) {
     const TQltRun run = Run({"-adapter", "?"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines, TLines{"qltf10  QLT Forms 10g R1 Open Api Library"});
+
+    const TQltHome unselected(false);
+    const TQltRun none = RunQlt({"-adapter", "?"}, work.Path(), unselected.Path());
+    EXPECT_EQ(none.lines,
+              (TLines{"qltf10  QLT Forms 10g R1 Open Api Library",
+                      "no adapter is selected: choose one with -adapter NAME (kept for later runs)"}));
 }
 
 TEST_F(CommandLineTest, ParameterErrorsStopTheRun) {
@@ -367,7 +373,7 @@ TEST_F(CommandLineTest, DocumentsThatCannotBeUsed) {
          "1363956804"},
         {"forms6.qlo",
          "document \"forms6.qlo\" is for the adapter library \"ifd2f60\", not for "
-         "\"ifd2f10\" of the adapter in use; choose its adapter with -adapter"},
+         "\"ifd2f10\" of the adapter in use; choose its adapter with -adapter ifd2f60"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.file);
