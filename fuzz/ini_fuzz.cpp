@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!writer.Write(section, key, "written") || !writer.Flush())
         return 0;
     FUZZ_CHECK(TProfileFile(path).ReadRaw(section, key) == std::optional<std::string>("written"));
+    TProfileFile reader(path);
     for (const auto& [entry, value] : before) {
-        TProfileFile reader(path);
         if (!(entry.first == section && entry.second == key))
             FUZZ_CHECK(reader.ReadRaw(entry.first, entry.second) == value);
     }
