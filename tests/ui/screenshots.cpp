@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,20 +14,29 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "client/adapter_choice.h"
 #include "client/qlt_open_api.h"
 #include "core/trace.h"
+#include "operations/file_source.h"
 #include "ui/dlg_about.h"
+#include "ui/dlg_database_display_text_options.h"
 #include "ui/dlg_options.h"
 #include "ui/find_replace.h"
 #include "ui/fr_progress_log.h"
+#include "ui/frm_browse.h"
+#include "ui/frm_extract_text.h"
 #include "ui/frm_main.h"
 #include "ui/frm_operation.h"
+#include "ui/frm_progress.h"
 #include "ui/frm_rl_trace.h"
 #include "ui/frm_text_viewer.h"
+#include "ui/prompts.h"
+#include "ui/tool_windows.h"
 #include "ui/window_mode.h"
 
 namespace {
@@ -59,6 +70,20 @@ void Save(QWidget* widget, const QString& folder, const QString& name) {
     else
         std::printf("%s\n", qPrintable(file));
 }
+
+// Answers the display-texts dialog with a table name, so the script can be pictured.
+class TFakeDialogAnswer : public TUiPrompts {
+  public:
+    TFakeDialogAnswer() { SetPromptsForTesting(this); }
+    ~TFakeDialogAnswer() override { SetPromptsForTesting(nullptr); }
+    int RunDialog(QDialog& dialog) override {
+        if (auto* texts = qobject_cast<TdlgDatabaseDisplayTextOptions*>(&dialog)) {
+            texts->edTableName->setText(QStringLiteral("FORM_TEXTS"));
+            texts->accept();
+        }
+        return dialog.result();
+    }
+};
 
 }  // namespace
 
@@ -100,9 +125,10 @@ int main(int argc, char** argv) {
 
         auto* viewer = new TfrmNvTextViewer;
         viewer->setWindowTitle(QStringLiteral("Trigger Text of WHEN-VALIDATE-ITEM"));
-        viewer->SetText(QStringLiteral("begin\n  if :orders.customer_id is null then\n"
-                                       "    message('Choose a customer first');\n"
-                                       "    raise form_trigger_failure;\n  end if;\nend;"));
+        viewer->SetText(
+            QStringLiteral("begin\n  if :orders.customer_id is null then\n"
+                           "    message('Choose a customer first');\n"
+                           "    raise form_trigger_failure;\n  end if;\nend;"));
         main.AddChild(viewer);
         main.mdiArea->currentSubWindow()->showMaximized();
         Save(&main, folder, QStringLiteral("text-viewer") + suffix);
@@ -125,6 +151,57 @@ int main(int argc, char** argv) {
         trace->FindReplace->Execute();
         Save(trace->FindReplace->Dialog(), folder, QStringLiteral("find-replace-dialog") + suffix);
         trace->FindReplace->HideDialog();
+
+        // The tool windows on the sample modules beside the document.
+        const QString samples = QFileInfo(sample).absolutePath() + QLatin1Char('/');
+        const auto sampleFile = [&](const char* name) {
+            return (samples + QLatin1String(name)).toStdString();
+        };
+        if (TfrmBrowse* browse = ShowBrowse(sampleFile("orders.fmb"))) {
+            QTreeWidgetItem* root = browse->tvFile->topLevelItem(0);
+            if (root && root->childCount() > 0) {
+                root->child(0)->setExpanded(true);
+                browse->tvFile->setCurrentItem(root->child(0));
+            }
+            Save(&main, folder, QStringLiteral("browse") + suffix);
+            browse->cbBrowseObjectType->setCurrentIndex(2);
+            Save(&main, folder, QStringLiteral("browse-numeric") + suffix);
+        }
+        const std::vector<std::string> modules = {sampleFile("orders.fmb"),
+                                                  sampleFile("customers.fmb")};
+        if (TfrmExtractText* extract = ShowExtractText(modules, 0)) {
+            Save(&main, folder, QStringLiteral("extract-quoted") + suffix);
+            extract->pcExtract->setCurrentIndex(1);
+            Save(&main, folder, QStringLiteral("extract-progress") + suffix);
+        }
+        if (TfrmExtractText* extract = ShowExtractText(modules, 1)) {
+            (void)extract;
+            Save(&main, folder, QStringLiteral("extract-display") + suffix);
+        }
+        {
+            auto source = std::make_unique<TListViewFileSource>();
+            for (const char* name : {"orders.fmb", "customers.fmb", "products.fmb", "stdlib.olb"})
+                source->AddFile(sampleFile(name));
+            ShowBatchCompile(std::move(source), {});
+            Save(&main, folder, QStringLiteral("batch-compile") + suffix);
+        }
+        {
+            TdlgDatabaseDisplayTextOptions texts(&main);
+            texts.SetFiles(modules);
+            texts.edTableName->setText(QStringLiteral("FORM_TEXTS"));
+            Save(&texts, folder, QStringLiteral("display-texts-dialog") + suffix);
+            texts.edTableName->setText(QStringLiteral("FORM TEXTS"));
+            Save(&texts, folder, QStringLiteral("display-texts-dialog-refused") + suffix);
+            texts.hide();
+        }
+        {
+            TfrProgressLog log;
+            TFakeDialogAnswer answer;
+            if (ShowDatabaseDisplayTexts(&main, modules, log)) {
+                main.mdiArea->currentSubWindow()->showMaximized();
+                Save(&main, folder, QStringLiteral("display-texts-script") + suffix);
+            }
+        }
 
         TdlgOptions options(&main);
         Save(&options, folder, QStringLiteral("options-dialog") + suffix);

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     SetUpApplication();
     int failures = 0;
     for (auto suite : {RunFindReplaceTests, RunMainWindowTests, RunProgressLogTests,
-                       RunTextViewerTraceTests}) {
+                       RunTextViewerTraceTests, RunToolWindowsTests}) {
         TTempDir home;
         TScopedEnv env("QUILLET_HOME", home.Path().string());
         failures += suite(argc, argv);

@@ -1,0 +1,36 @@
+#pragma once
+
+// Runs a tool window's work so that an exception does not cross the event loop: it is written
+// to the exception log under `place` and shown over `parent`.
+
+#include <exception>
+#include <string>
+
+#include "platform/exception_log.h"
+#include "ui/fr_progress_log.h"
+#include "ui/prompts.h"
+
+template <typename Work>
+void RunGuarded(QWidget* parent, const char* place, Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        try {
+            LogException(place, e);
+        } catch (const std::exception&) {
+        }
+        Prompts().Error(parent, QString::fromStdString(e.what()));
+    }
+}
+
+// The progress context of a tool window that may be closed while it runs: closing asks the run
+// to stop at its next question, even before the run has started (which clears "Cancel").
+class TClosingProgressContext : public TContextFrProgress {
+  public:
+    TClosingProgressContext(TfrProgressLog& frame, const bool& closing)
+        : TContextFrProgress(frame), closing_(closing) {}
+    bool Cancelled() override { return TContextFrProgress::Cancelled() || closing_; }
+
+  private:
+    const bool& closing_;
+};
