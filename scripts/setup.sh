@@ -17,6 +17,17 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
+# The user locales under which the tests run the engine (tests/support/scoped_locale.h); a
+# locale that cannot be generated makes those tests skip with a message.
+for loc in de_DE.UTF-8 tr_TR.UTF-8 de_DE.ISO-8859-1 tr_TR.ISO-8859-9; do
+    norm=$(echo "${loc#*.}" | tr -d '-' | tr '[:upper:]' '[:lower:]')
+    locale -a 2>/dev/null | grep -qx "${loc%%.*}.$norm" && continue
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo localedef -i "${loc%%.*}" -f "${loc#*.}" "$loc" ||
+        echo "setup: locale $loc cannot be generated; its tests will be skipped" >&2
+done
+
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_ARGS:-}
 cmake --build "$build_dir" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -1,7 +1,6 @@
 #include "qlt_open_api.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "openapi/property_def.h"
@@ -58,7 +57,8 @@ constexpr int32_t kFirstFileStatus = 34;
 
 std::string Upper(std::string text) {
     for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')  // ASCII only: the C library's toupper follows the locale
+            c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 

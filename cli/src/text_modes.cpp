@@ -1,7 +1,6 @@
 #include "text_modes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "core/text_utils.h"
 #include "operations/operation_browse.h"
 #include "operations/operation_extract.h"
+#include "operations/text_functions.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ int RunExtract(TContextBase& ctx, const TDataModeSettings& settings) {
             out << EscapeField(file) << '\t' << EscapeField(row.Object) << '\t'
                 << EscapeField(row.Property) << '\t';
             if (quoted)
-                out << row.Line << '\t';
+                out << std::to_string(row.Line) << '\t';  // not in the stream's locale
             out << EscapeField(row.Text) << '\n';
         }
     }
@@ -240,10 +240,8 @@ bool IsDataModeCommandLine(const std::vector<std::string>& args) {
             return false;
         if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/'))
             continue;
-        std::string name = arg.substr(1, arg.find('=') == std::string::npos ? std::string::npos
-                                                                             : arg.find('=') - 1);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string name = LowerCase(arg.substr(
+            1, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 1));
         if (name == "browse" || name == "extract" || name == "sqlscript")
             return true;
     }

@@ -1,7 +1,6 @@
 #include "client/adapter_choice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "client/qlt_open_api.h"
@@ -13,8 +12,10 @@
 namespace {
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // ASCII letters only: the C library's toupper follows the locale.
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 

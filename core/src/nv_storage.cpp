@@ -1,7 +1,6 @@
 #include "core/nv_storage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
 
@@ -35,9 +34,10 @@ int LeadingInteger(const std::string& text) {
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
         return false;
+    // ASCII letters only: the C library's folding follows the locale (no "I"/"i" in Turkish).
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (lower(text[i]) != lower(prefix[i]))
             return false;
     return true;
 }

@@ -1,10 +1,11 @@
 #include "openapi/generation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <stdexcept>
 #include <string>
+
+#include "openapi/ascii_case.h"
 
 namespace {
 
@@ -110,14 +111,8 @@ TGeneration::TGeneration(const TDerivation& rule)
         for (int32_t n = 0; n <= base.propMax_; ++n)
             if (const auto id = base.PropOf(n); id && numberByProp_[*id] < 0)
                 rest.push_back(*id);
-        auto lower = [](std::string_view text) {
-            std::string out(text);
-            for (char& c : out)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return out;
-        };
         std::stable_sort(rest.begin(), rest.end(), [&](TPropId a, TPropId b) {
-            return lower(Property(a).name) < lower(Property(b).name);
+            return AsciiLower(Property(a).name) < AsciiLower(Property(b).name);
         });
         int32_t next = 1;
         for (TPropId id : rest) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,18 +17,13 @@
 #include <thread>
 #include <utility>
 
+#include "openapi/ascii_case.h"
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
 std::atomic<int64_t> gLockWaitMs{30000};
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string SystemError(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -412,8 +406,8 @@ void SetModuleLockWait(std::chrono::milliseconds lockWait) {
 }
 
 bool IsModuleFileName(std::string_view path) {
-    std::string name =
-        Lower(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+    std::string name = AsciiLower(
+        path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
     for (std::string_view ext :
          {".fmb", ".mmb", ".olb", ".pll", "_fmb.xml", "_mmb.xml", "_olb.xml"})
         if (name.size() > ext.size() && name.ends_with(ext))

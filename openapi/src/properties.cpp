@@ -1,13 +1,13 @@
 #include "openapi/property_def.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "openapi/ascii_case.h"
 #include "value_names.h"
 
 namespace {
@@ -605,10 +605,8 @@ std::optional<int32_t> ValueFromName(const TPropertyDef& prop, std::string_view 
     for (const auto& v : prop.values) {
         std::string_view candidate = v.name;
         if (candidate.size() == name.size() &&
-            std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            }))
+            std::equal(candidate.begin(), candidate.end(), name.begin(),
+                       [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }))
             return v.value;
     }
     return std::nullopt;

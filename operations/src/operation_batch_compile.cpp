@@ -1,6 +1,5 @@
 #include "operations/operation_batch_compile.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -32,9 +31,7 @@ std::string ListingSummary(const std::string& listing) {
 
 // Object libraries hold no code and are not compiled.
 bool IsObjectLibraryFile(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerCase(name);
     return lower.ends_with(".olb") || lower.ends_with("_olb.xml");
 }
 
@@ -43,9 +40,7 @@ bool IsObjectLibraryFile(const std::string& name) {
 std::string ErrorListingFile(const std::string& moduleFile) {
     const fs::path path(moduleFile);
     std::string stem = path.stem().string();
-    std::string lowerName = path.filename().string();
-    for (char& c : lowerName)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lowerName = LowerCase(path.filename().string());
     for (const char* suffix : {"_fmb.xml", "_mmb.xml", "_olb.xml"})
         if (lowerName.size() > 8 && lowerName.ends_with(suffix))
             stem = path.filename().string().substr(0, lowerName.size() - 8);

@@ -26,6 +26,7 @@
 #include "cli/command_line.h"
 #include "client/qlt_open_api.h"
 #include "recording_context.h"
+#include "scoped_locale.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -126,8 +127,9 @@ class EngineGoldenTest : public ::testing::TestWithParam<std::string> {
 TTempDir* EngineGoldenTest::home_ = nullptr;
 TScopedEnv* EngineGoldenTest::homeEnv_ = nullptr;
 
-TEST_P(EngineGoldenTest, RunMatchesFolder) {
-    const fs::path caseDir = fs::path(QLT_ENGINE_DATA) / GetParam();
+// Runs the folder's command line and compares the log and the modules with the folder's.
+void CheckFolder(const std::string& folder) {
+    const fs::path caseDir = fs::path(QLT_ENGINE_DATA) / folder;
     TTempDir dir;
     const fs::path work = dir.Path() / "work";
     fs::create_directory(work);
@@ -200,6 +202,21 @@ TEST_P(EngineGoldenTest, RunMatchesFolder) {
             ADD_FAILURE() << name << " was written but is not in expected/";
         }
     }
+}
+
+TEST_P(EngineGoldenTest, RunMatchesFolder) {
+    CheckFolder(GetParam());
+}
+
+// The same runs under a user's locale whose case folding differs from "C" ("I" and "i" are no
+// pair in Turkish): the engine's results do not depend on the locale.
+TEST_P(EngineGoldenTest, RunMatchesFolderUnderTurkishLocale) {
+    if (IsUpdating())
+        GTEST_SKIP() << "golden folders are written by RunMatchesFolder";
+    TScopedLocale turkish("tr_TR.UTF-8");
+    if (!turkish.IsSet())
+        GTEST_SKIP() << "locale tr_TR.UTF-8 is not installed (scripts/setup.sh generates it)";
+    CheckFolder(GetParam());
 }
 
 std::string FolderName(const ::testing::TestParamInfo<std::string>& folder) {

@@ -1,14 +1,14 @@
 #include "d2f_session.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
-#include "module_paths.h"
 #include "database.h"
 #include "module_compiler.h"
+#include "module_paths.h"
+#include "openapi/ascii_case.h"
 
 namespace fs = std::filesystem;
 
@@ -27,15 +27,8 @@ TPropId Prop(std::string_view name) {
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
+               return AsciiUpper(x) == AsciiUpper(y);
            });
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 TObjectType ModuleType(TModuleFileKind kind) {
@@ -57,7 +50,7 @@ std::string FormsFileName(const fs::path& path) {
     const std::string name = path.filename().string();
     for (const char* ext : {"fmb", "mmb", "olb"}) {
         const std::string suffix = std::string("_") + ext + ".xml";
-        if (name.size() > suffix.size() && Upper(name).ends_with(Upper(suffix)))
+        if (name.size() > suffix.size() && AsciiUpper(name).ends_with(AsciiUpper(suffix)))
             return name.substr(0, name.size() - suffix.size()) + "." + ext;
     }
     return name;
@@ -331,9 +324,9 @@ d2fstatus TD2fSession::Attach(d2fob module, const char* name, d2fob* attached) {
     if (!FindModuleFile(dir, name, TModuleFileKind::Library))
         return D2FS_MISSING_LIBRARY_MODULE;
     fs::path location = name;
-    if (Upper(location.extension().string()) == ".PLL")
+    if (AsciiUpper(location.extension().string()) == ".PLL")
         location.replace_extension();
-    const std::string libName = Upper(location.filename().string());
+    const std::string libName = AsciiUpper(location.filename().string());
     if (FindChild(module, TObjectType::AttachedLibrary, libName))
         return D2FS_OBJECT_NOT_UNIQUE;
     THandle created = 0;

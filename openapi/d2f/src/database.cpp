@@ -6,16 +6,11 @@
 #include <fstream>
 #include <optional>
 
+#include "openapi/ascii_case.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -48,13 +43,13 @@ std::optional<std::string> AliasTarget(std::string_view alias) {
     if (folder.empty())
         return std::nullopt;
     std::ifstream in(folder / "databases.conf");
-    const std::string wanted = Upper(Trim(alias));
+    const std::string wanted = AsciiUpper(Trim(alias));
     for (std::string line; std::getline(in, line);) {
         const std::string trimmed = Trim(line);
         if (trimmed.empty() || trimmed[0] == '#')
             continue;
         const size_t eq = trimmed.find('=');
-        if (eq != std::string::npos && Upper(Trim(trimmed.substr(0, eq))) == wanted)
+        if (eq != std::string::npos && AsciiUpper(Trim(trimmed.substr(0, eq))) == wanted)
             return Trim(trimmed.substr(eq + 1));
     }
     return std::nullopt;
@@ -127,7 +122,7 @@ std::string PortableQuery(std::string_view query) {
             size_t end = i;
             while (end < n && IsWordChar(query[end]))
                 ++end;
-            const std::string word = Upper(query.substr(i, end - i));
+            const std::string word = AsciiUpper(query.substr(i, end - i));
             const bool qualified = i > 0 && query[i - 1] == '.';
             size_t next = end;
             while (next < n && std::isspace(static_cast<unsigned char>(query[next])))
@@ -191,7 +186,7 @@ TRelationName SplitRelationName(std::string_view relation) {
     }
     for (size_t i = 0; i < parts.size(); ++i)
         if (!quoted[i])
-            parts[i] = Upper(Trim(parts[i]));
+            parts[i] = AsciiUpper(Trim(parts[i]));
     TRelationName name;
     name.name = parts.back();
     name.quoted = quoted.back();

@@ -1,7 +1,6 @@
 #include "module_compiler.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,6 +8,7 @@
 
 #include "database.h"
 #include "module_paths.h"
+#include "openapi/ascii_case.h"
 #include "plsql_check.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +22,6 @@ TPropId Prop(std::string_view name) {
     if (!id)
         throw std::logic_error("The object model has no property " + std::string(name));
     return *id;
-}
-
-std::string Upper(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Where a named object is looked for.
@@ -120,7 +113,7 @@ class TModuleChecker {
             model_.QueryType(child, &node.type);
             std::string name;
             model_.GetName(child, &name);
-            node.name = Upper(name);
+            node.name = AsciiUpper(name);
             node.path = path.empty() ? name : path + "." + name;
             if (node.type == O::Block)
                 node.block = child;
@@ -129,7 +122,7 @@ class TModuleChecker {
             if (node.type == O::Item && block)
                 items_[block].insert(node.name);
             if (node.type == O::TabPage)
-                tabPages_[Upper(OwnerName(object))].insert(node.name);
+                tabPages_[AsciiUpper(OwnerName(object))].insert(node.name);
             nodes_.push_back(node);
             Index(child, node.path, node.block);
         }
@@ -149,12 +142,12 @@ class TModuleChecker {
         return text;
     }
     THandle ModuleObject(O type, const std::string& name) const {
-        const auto it = moduleObjects_.find({type, Upper(name)});
+        const auto it = moduleObjects_.find({type, AsciiUpper(name)});
         return it == moduleObjects_.end() ? 0 : it->second;
     }
     bool HasItem(THandle block, const std::string& item) const {
         const auto it = items_.find(block);
-        return it != items_.end() && it->second.count(Upper(item)) > 0;
+        return it != items_.end() && it->second.count(AsciiUpper(item)) > 0;
     }
     void Add(const TNode& node, bool isError, std::string message, int line = 0, int column = 0) {
         findings_.push_back({isError, node.path.empty() ? moduleName_ : node.path,
@@ -214,7 +207,7 @@ class TModuleChecker {
                 continue;
             const std::string name = Text(node.handle, ref.property);
             // DEFAULT names the default visual attribute, which every form has.
-            if (name.empty() || (ref.target == O::VisualAttribute && Upper(name) == "DEFAULT"))
+            if (name.empty() || (ref.target == O::VisualAttribute && AsciiUpper(name) == "DEFAULT"))
                 continue;
             bool found = false;
             switch (ref.scope) {
@@ -229,8 +222,8 @@ class TModuleChecker {
                     const std::string canvas = Text(
                         node.handle,
                         ref.scope == TScope::ItemCanvas ? "Canvas" : "Scroll Bar Canvas");
-                    const auto it = tabPages_.find(Upper(canvas));
-                    found = it != tabPages_.end() && it->second.count(Upper(name));
+                    const auto it = tabPages_.find(AsciiUpper(canvas));
+                    found = it != tabPages_.end() && it->second.count(AsciiUpper(name));
                     break;
                 }
                 case TScope::BlockDotItem: {
@@ -257,7 +250,8 @@ class TModuleChecker {
         int32_t parentTypeNumber = 0;
         if (model_.HasValue(node.handle, Prop("Parent Module Type")))
             model_.GetNumber(node.handle, Prop("Parent Module Type"), &parentTypeNumber);
-        if (!parentFile.empty() || (!parentModule.empty() && Upper(parentModule) != Upper(moduleName_))) {
+        if (!parentFile.empty() ||
+            (!parentModule.empty() && AsciiUpper(parentModule) != AsciiUpper(moduleName_))) {
             const std::optional<O> moduleType = FileTypeCodes().TypeOf(parentTypeNumber);
             const TModuleFileKind kind = moduleType == O::FormModule   ? TModuleFileKind::Form
                                          : moduleType == O::MenuModule ? TModuleFileKind::Menu
@@ -313,7 +307,8 @@ class TModuleChecker {
             if (column.empty())
                 column = node.name;
             if (!it->second.columns.count(SplitRelationName(column).name))
-                Add(node, true, "column " + Upper(column) + " does not exist in " + it->second.source);
+                Add(node, true,
+                    "column " + AsciiUpper(column) + " does not exist in " + it->second.source);
         } else if (node.type == O::RecordGroup) {
             const std::string query = Text(node.handle, "Record Group Query");
             if (query.find_first_not_of(" \t\r\n") == std::string::npos)

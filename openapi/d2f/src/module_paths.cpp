@@ -1,24 +1,13 @@
 #include "module_paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
+
+#include "openapi/ascii_case.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 const char* Extension(TModuleFileKind kind) {
     switch (kind) {
@@ -44,15 +33,15 @@ std::vector<std::string> Candidates(const std::string& name, TModuleFileKind kin
     std::vector<std::string> names;
     const std::string ext = Extension(kind);
     const bool hasExtension = fs::path(name).has_extension();
-    for (const std::string& n : {name, Lower(name), Upper(name)}) {
+    for (const std::string& n : {name, AsciiLower(name), AsciiUpper(name)}) {
         if (hasExtension) {
             names.push_back(n);
             continue;
         }
-        const bool upper = n == Upper(n) && n != Lower(n);
-        names.push_back(n + "." + (upper ? Upper(ext) : ext));
+        const bool upper = n == AsciiUpper(n) && n != AsciiLower(n);
+        names.push_back(n + "." + (upper ? AsciiUpper(ext) : ext));
         if (kind != TModuleFileKind::Library)
-            names.push_back(n + "_" + (upper ? Upper(ext) : ext) + ".xml");
+            names.push_back(n + "_" + (upper ? AsciiUpper(ext) : ext) + ".xml");
     }
     std::vector<std::string> unique;
     for (const std::string& n : names)

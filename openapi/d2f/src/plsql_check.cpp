@@ -4,6 +4,8 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "openapi/ascii_case.h"
+
 namespace {
 
 enum class TTok { Word, Number, Text, Bind, Symbol, End, LexError };
@@ -37,13 +39,6 @@ char Closing(char open) {
         default:
             return open;
     }
-}
-
-std::string Upper(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Splits a text into tokens. A quoted text or comment that is not closed ends the list with a
@@ -107,7 +102,7 @@ class TLexer {
                 while (end < n && IsWordChar(text_[end]))
                     ++end;
                 Advance(end);
-                push(TTok::Word, from, Upper(text_.substr(from, end - from)));
+                push(TTok::Word, from, AsciiUpper(text_.substr(from, end - from)));
             } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                        (c == '.' && i_ + 1 < n && std::isdigit(static_cast<unsigned char>(text_[i_ + 1])))) {
                 const size_t from = i_;
@@ -125,7 +120,7 @@ class TLexer {
                                    (text_[end] == '.' && end + 1 < n && IsWordStart(text_[end + 1]))))
                     ++end;
                 Advance(end);
-                std::string name = Upper(text_.substr(from + 1, end - from - 1));
+                std::string name = AsciiUpper(text_.substr(from + 1, end - from - 1));
                 name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
                 binds.push_back({name, line, column});
                 push(TTok::Bind, from, name);

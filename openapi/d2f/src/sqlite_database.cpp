@@ -3,10 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "database.h"
+#include "openapi/ascii_case.h"
 
 namespace fs = std::filesystem;
 
@@ -95,10 +95,8 @@ class TSqliteDatabase : public IDatabase {
                           SQLITE_TRANSIENT);
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::string column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            for (char& c : column)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            columns->push_back(std::move(column));
+            columns->push_back(
+                AsciiUpper(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
