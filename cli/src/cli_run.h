@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/trace.h"
 #include "document_modes.h"
 #include "operations/file_source.h"
 #include "operations/operation_find_replace.h"
@@ -21,6 +22,19 @@
 struct TPendingValue {
     std::string option;
     std::string expr;
+};
+
+// -trace: the diagnostic trace (channel 0) on standard error from its creation to its end; it
+// stands in the trace window's place in the trace's hand-over.
+class TStandardErrorTrace : public TTraceWindowLink {
+  public:
+    TStandardErrorTrace();
+    ~TStandardErrorTrace() override;
+    TStandardErrorTrace(const TStandardErrorTrace&) = delete;
+    TStandardErrorTrace& operator=(const TStandardErrorTrace&) = delete;
+
+    bool WantsLines() override { return true; }
+    void NotifyPending() override;
 };
 
 class TCliRun {
@@ -83,6 +97,8 @@ class TCliRun {
     int jobs = 0;
     // `jobs`, or the number of cores when not given.
     int JobCount() const;
+    // -trace: on for the rest of the run.
+    std::unique_ptr<TStandardErrorTrace> trace;
 
   private:
     TListViewFileSource* moduleList_ = nullptr;

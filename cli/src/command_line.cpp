@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "client/adapter_choice.h"
@@ -61,6 +62,30 @@ void OnJobs(TCliRun& run, const TOptionUse& use) {
         return;
     }
     run.jobs = jobs;
+}
+
+TStandardErrorTrace::TStandardErrorTrace() {
+    TraceSetWindow(this);
+    TraceSetChannel(0, true);
+    TraceSetOffline(false);
+}
+
+TStandardErrorTrace::~TStandardErrorTrace() {
+    TraceSetOffline(true);
+    TraceSetChannel(0, false);
+    TraceSetWindow(nullptr);
+}
+
+void TStandardErrorTrace::NotifyPending() {
+    // Called under the trace's lock, so the lines of several threads never mix.
+    for (const std::string& line : TraceTakePendingLines())
+        std::cerr << line << '\n';
+    std::cerr.flush();
+}
+
+void OnTrace(TCliRun& run, const TOptionUse&) {
+    if (!run.trace)
+        run.trace = std::make_unique<TStandardErrorTrace>();
 }
 
 int TCliRun::JobCount() const {

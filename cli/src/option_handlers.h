@@ -9,6 +9,7 @@
 void OnHelp(TCliRun& run, const TOptionUse& use);
 void OnAdapter(TCliRun& run, const TOptionUse& use);
 void OnJobs(TCliRun& run, const TOptionUse& use);
+void OnTrace(TCliRun& run, const TOptionUse& use);
 
 // Find and replace.
 void OnExec(TCliRun& run, const TOptionUse& use);

@@ -62,6 +62,7 @@ const TOption kOptions[] = {
     {"notmatching",           nullptr,       nullptr,                       S::Setting,   U::Sub,     nullptr,                            "only the files where the find does not match",             OnNotMatching},
     {"y|yes",                 nullptr,       nullptr,                       S::Setting,   U::Top,     ".qlb [FILES] -y",                  "run a batch; -y lets it change modules without asking",    OnYes},
     {"jobs",                  "N",           "missing number after {}",     S::Setting,   U::Top,     nullptr,                            "process N modules at a time (default: the number of cores)", OnJobs},
+    {"trace",                 nullptr,       nullptr,                       S::Adapter,   U::Top,     nullptr,                            "trace the run to standard error; alone, in the trace window", OnTrace},
     {"adapter",               "name",        "missing adapter name after {}", S::Adapter, U::Top,     nullptr,                            "select the adapter (qltf10, ifd2f10, class id; ? lists)",  OnAdapter},
     {"?|help|h",              nullptr,       nullptr,                       S::Setting,   U::Footer,  "-? | -help | ?",                   "display this help text",                                   OnHelp},
 };

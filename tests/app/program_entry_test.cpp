@@ -21,6 +21,9 @@ const TEntryCase kEntry[] = {
     {"dash", {"-?"}, true},
     {"slash", {"/?"}, true},
     {"absolute path of a document", {"/tmp/op.qlo"}, false},
+    {"trace alone", {"-trace"}, false},
+    {"trace and documents", {"-TRACE", "op.qlo", "/tmp/b.qlo"}, false},
+    {"trace and an option", {"-trace", "-?"}, true},
 };
 
 TEST(ProgramEntry, ModeChoiceWithStartAndEndLines) {
@@ -51,6 +54,43 @@ TEST(ProgramEntry, ModeChoiceWithStartAndEndLines) {
 #endif
         }
     }
+}
+
+TEST(ProgramEntry, TraceOptionTracesTheRunToStandardError) {
+    TQltHome home;
+    ASSERT_TRUE(home.registered);
+    TSampleCopy samples;
+    const std::vector<std::string> find = {"-find",  "Customer", "-prop",
+                                           "Prompt", "-list",    "customers.fmb"};
+    const TQltRun plain = RunQlt(find, samples.Path(), home.Path());
+    std::vector<std::string> traced = find;
+    traced.insert(traced.begin() + 2, "-trace");
+    const TQltRun run = RunQlt(traced, samples.Path(), home.Path());
+
+    EXPECT_EQ(plain.errors, "");
+    EXPECT_EQ(run.exitCode, plain.exitCode);
+    EXPECT_EQ(run.lines, plain.lines);
+    const std::vector<std::string> lines = SplitLines(run.errors);
+    ASSERT_GT(lines.size(), 10u) << run.errors;
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d\d:\d\d:\d\d [0-9A-F]{8} 00 .+)")))
+            << line;
+    EXPECT_NE(run.errors.find(" 00 opb.parse begin\n"), std::string::npos);
+}
+
+// Without a window to show it in, the message about an adapter that cannot be created goes to
+// standard error, before the window's own line.
+TEST(ProgramEntry, StartMessageWithoutDisplay) {
+    TQltHome home(false);
+    RegWriteString(THive::CurrentUser, "Software\\Norvane\\Quillet", "QltGuid",
+                   "{00000000-0000-0000-0000-00000000ABCD}");
+    TTempDir work;
+    const TQltRun run = RunQlt({}, work.Path(), home.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(
+        run.errors.starts_with("Error loading class {00000000-0000-0000-0000-00000000ABCD}\n\n"))
+        << run.errors;
+    EXPECT_NE(run.errors.find("Reverting to demo mode\nqlt: "), std::string::npos) << run.errors;
 }
 
 }  // namespace

@@ -7,14 +7,18 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <clocale>
 #include <fstream>
 #include <memory>
 
+#include "client/notifier.h"
 #include "client/qlt_open_api.h"
 #include "core/document_header.h"
+#include "core/trace.h"
 #include "fake_prompts.h"
 #include "platform/com_server.h"
 #include "platform/guid.h"
@@ -24,6 +28,7 @@
 #include "ui/dlg_options.h"
 #include "ui/frm_main.h"
 #include "ui/frm_operation.h"
+#include "ui/frm_rl_trace.h"
 #include "ui/frm_text_viewer.h"
 #include "ui/window_mode.h"
 #include "ui_suites.h"
@@ -79,6 +84,7 @@ class TMainWindowTest : public QObject {
     void optionsCommand();
     void helpContexts();
     void engineLocaleStaysC();
+    void startShowsHeldMessagesAndTheTrace();
 };
 
 void TMainWindowTest::cleanup() { RegDeleteKey(THive::CurrentUser, "Software\\Norvane\\Quillet"); }
@@ -354,6 +360,33 @@ void TMainWindowTest::engineLocaleStaysC() {
     QCOMPARE(QByteArray(std::setlocale(LC_CTYPE, nullptr)), QByteArray("C"));
     QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
     QCOMPARE(QByteArray(std::setlocale(LC_COLLATE, nullptr)), QByteArray("C"));
+}
+
+void TMainWindowTest::startShowsHeldMessagesAndTheTrace() {
+    TFakePrompts prompts;
+    TWindowStart start;
+    start.Trace = true;  // qlt -trace
+    start.Messages = {
+        "Error loading class {0}\r\n\r\nnot registered\r\n\r\nReverting to demo mode"};
+    QStringList shown;
+    QString traced;
+    QTimer::singleShot(0, [&] {
+        Trace(0, "a traced line");
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        shown = prompts.Messages;
+        if (TfrmRlTrace* trace = TfrmRlTrace::Instance(); trace && trace->isVisible())
+            traced = trace->Memo->toPlainText();
+        MainWindow()->close();
+        QCoreApplication::quit();
+    });
+    QCOMPARE(RunMainWindow({}, start), 0);
+    QCOMPARE(shown, QStringList{QString::fromStdString(start.Messages[0])});
+    QVERIFY2(traced.endsWith(QStringLiteral(" 00 a traced line")), qPrintable(traced));
+    QVERIFY(!TraceEnabled(0));
+    // Once the window is gone, messages go to standard error again, not into a message box.
+    ShowMessage("after the window");
+    QCOMPARE(prompts.Messages.size(), 1);
 }
 
 int RunMainWindowTests(int argc, char** argv) {
