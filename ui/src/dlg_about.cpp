@@ -45,8 +45,10 @@ TdlgAbout::TdlgAbout(QWidget* parent) : QDialog(parent) {
     auto* usage = new QLabel(QStringLiteral("Usage:\n\nqlt\nqlt filename"), this);
     lblLink = new QLabel(this);
     lblLink->setObjectName(QStringLiteral("lblLink"));
-    lblLink->setText(QStringLiteral("<a href=\"about\">") + HomePageUrl().toString() +
-                     QStringLiteral("</a>"));
+    // The page lies in the help folder beside the program, whose path means nothing to a
+    // reader: the link names the page, and its tooltip tells where it is.
+    lblLink->setText(QStringLiteral("<a href=\"about\">Quillet Homepage</a>"));
+    lblLink->setToolTip(HelpUrl(QStringLiteral("about")).toLocalFile());
     lblLink->setCursor(Qt::PointingHandCursor);
     lblLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(lblLink, &QLabel::linkActivated, this, [] { OpenHelp(QStringLiteral("about")); });
