@@ -4,6 +4,7 @@
 
 int RunFindReplaceTests(int argc, char** argv);
 int RunMainWindowTests(int argc, char** argv);
+int RunOperationRunTests(int argc, char** argv);
 int RunProgressLogTests(int argc, char** argv);
 int RunTextViewerTraceTests(int argc, char** argv);
 int RunToolWindowsTests(int argc, char** argv);

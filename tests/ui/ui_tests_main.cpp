@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();
     int failures = 0;
-    for (auto suite : {RunFindReplaceTests, RunMainWindowTests, RunProgressLogTests,
-                       RunTextViewerTraceTests, RunToolWindowsTests}) {
+    for (auto suite : {RunFindReplaceTests, RunMainWindowTests, RunOperationRunTests,
+                       RunProgressLogTests, RunTextViewerTraceTests, RunToolWindowsTests}) {
         TTempDir home;
         TScopedEnv env("QUILLET_HOME", home.Path().string());
         failures += suite(argc, argv);
