@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include <cstdio>
 
 #include "client/adapter_choice.h"
+#include "client/notifier.h"
 #include "client/qlt_open_api.h"
 #include "core/trace.h"
 #include "operations/file_source.h"
@@ -209,6 +211,21 @@ int main(int argc, char** argv) {
         TdlgAbout about(&main);
         Save(&about, folder, QStringLiteral("about-dialog") + suffix);
         about.hide();
+
+        // The start-up message of an adapter that cannot be created, as the window shows it.
+        std::string startMessage;
+        const TMessageHandler previous =
+            SetMessageHandler([&](const std::string& text) { startMessage = text; });
+        const std::string adapter = SelectedAdapter();
+        SetSelectedAdapter("{00000000-0000-0000-0000-00000000ABCD}");
+        CreateQltOpenApi();
+        SetSelectedAdapter(adapter);
+        CreateQltOpenApi();
+        SetMessageHandler(previous);
+        QMessageBox message(QMessageBox::Critical, QApplication::applicationName(),
+                            QString::fromStdString(startMessage), QMessageBox::Ok, &main);
+        Save(&message, folder, QStringLiteral("start-message") + suffix);
+        message.hide();
     }
     DestroyQltOpenApi();
     return 0;
