@@ -67,6 +67,26 @@ std::string ConditionText(const TOpFilterRecord& r) {
     }
 }
 
+TOpFilter::TOpFilter(const TOpFilter& other)
+    : ParentObjectType(other.ParentObjectType), ObjectType(other.ObjectType) {
+    for (const auto& r : other.records_)
+        records_.push_back(std::make_unique<TOpFilterRecord>(*r));
+}
+
+TOpFilter& TOpFilter::operator=(const TOpFilter& other) {
+    if (this != &other) {
+        TOpFilter copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+bool TOpFilter::operator==(const TOpFilter& other) const {
+    return ParentObjectType == other.ParentObjectType && ObjectType == other.ObjectType &&
+           std::equal(records_.begin(), records_.end(), other.records_.begin(),
+                      other.records_.end(), [](const auto& a, const auto& b) { return *a == *b; });
+}
+
 void TOpFilter::LoadFrom(TNvStorage& storage) {
     auto head = storage.Section("Filter");
     ParentObjectType = head->ReadInteger("ParentObjectType", 0);

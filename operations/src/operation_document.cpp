@@ -63,9 +63,7 @@ uint8_t ReadByte(TNvStorageSection& section, const char* key, int def) {
 
 }  // namespace
 
-void TOperationFindReplace::SaveTo(TNvStorage& storage) {
-    WriteDocumentHeader(storage, QltOpenApi().GetLibName());
-
+void TFindReplaceSettings::SaveParameters(TNvStorage& storage) const {
     auto p = storage.Section(kParameters);
     p->WriteInteger("Operation", Operation);
     p->WriteBool("ListOnly", ListOnly);
@@ -116,7 +114,11 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
         p->WriteInteger("CellWidth", CellWidth);
         p->WriteInteger("CellHeight", CellHeight);
     }
+}
 
+void TOperationFindReplace::SaveTo(TNvStorage& storage) {
+    WriteDocumentHeader(storage, QltOpenApi().GetLibName());
+    SaveParameters(storage);
     if (Selection) {
         Selection->SaveTo(storage);
     } else {
@@ -129,10 +131,7 @@ void TOperationFindReplace::SaveTo(TNvStorage& storage) {
     storage.Flush();
 }
 
-bool TOperationFindReplace::LoadFrom(TNvStorage& storage) {
-    if (ReadDocumentHeader(storage).Library.value_or("") != QltOpenApi().GetLibName())
-        return false;
-
+void TFindReplaceSettings::LoadParameters(TNvStorage& storage) {
     // Quoted texts lose only the one pair of quotes that SaveTo added (the storage removes
     // it), so a text that is itself quoted, such as the PL/SQL literal 'Y', keeps its quotes.
     auto p = storage.Section(kParameters);
@@ -177,7 +176,12 @@ bool TOperationFindReplace::LoadFrom(TNvStorage& storage) {
         CellWidth = p->ReadInteger("CellWidth", 7);
         CellHeight = p->ReadInteger("CellHeight", 14);
     }
+}
 
+bool TOperationFindReplace::LoadFrom(TNvStorage& storage) {
+    if (ReadDocumentHeader(storage).Library.value_or("") != QltOpenApi().GetLibName())
+        return false;
+    LoadParameters(storage);
     Source = CreateFileSource(storage);
     if (!Selection) {
         OwnedSelection = std::make_unique<TElementSelection>();

@@ -27,6 +27,8 @@ struct TOpFilterRecord {
     uint8_t OTC = 0;
     std::string Text;
     bool IgnoreCase = false;
+
+    bool operator==(const TOpFilterRecord&) const = default;
 };
 
 // "object" or "parent".
@@ -40,6 +42,15 @@ enum class TFilterResult { Fails, PassesAtOnce, PassesRecords };
 
 class TOpFilter {
   public:
+    TOpFilter() = default;
+    // Copies hold copies of the records.
+    TOpFilter(const TOpFilter& other);
+    TOpFilter& operator=(const TOpFilter& other);
+    TOpFilter(TOpFilter&&) = default;
+    TOpFilter& operator=(TOpFilter&&) = default;
+    // Same types and equal records in the same order.
+    bool operator==(const TOpFilter& other) const;
+
     void Add(std::unique_ptr<TOpFilterRecord> record) { records_.push_back(std::move(record)); }
     void Clear() { records_.clear(); }
     int Count() const { return static_cast<int>(records_.size()); }

@@ -31,7 +31,60 @@ enum TFindReplaceOp : uint8_t {
 enum TAddObjCmd : uint8_t { acCopyFmb = 0, acCopyOlb = 1, acSubclassOlb = 2, acAttachLibrary = 3 };
 enum TAddObjMode : uint8_t { amCreateOnly = 0, amReplaceOnly = 1, amAddAlways = 2 };
 
-class TOperationFindReplace : public TOperationFile {
+// The settings of a find and replace: what an operation document stores, and what the operation
+// window and the command line edit. The operation adds its run state (files matched, objects
+// found, counters) and its file source and element selection.
+struct TFindReplaceSettings {
+    uint8_t Operation = opNone;
+    bool ListOnly = false;
+    int32_t DataType = qptText;
+    bool Compile = false;
+    std::string Connect;
+    std::string Description;
+    TOpFilter Filter;
+    bool FindB = false;
+    bool ReplaceB = false;
+    int32_t FindN = 0;
+    int32_t FindN2 = 0;
+    int32_t ReplaceN = 0;
+    uint8_t ONC1 = 0;
+    uint8_t ONC2 = 0;
+    uint8_t ONR = 0;
+    uint8_t FindTCmp = 0;
+    uint8_t ReplTMode = 0;
+    uint8_t ReplFunc = 0;
+    uint8_t ReplMode = 0;
+    std::string Find;
+    std::string Replace;  // lines separated by CR LF
+    bool IgnoreCase = false;
+    bool WholeWord = false;
+    bool BeginOfWord = false;
+    bool TextReplMultiline = false;
+
+    uint8_t AddObjCmd = acCopyFmb;
+    uint8_t AddObjMode = amCreateOnly;
+    int32_t AddObjType = 0;
+    std::string AddObjName;
+    std::string AddObjFilename;
+    bool AddObjFullPath = false;
+    bool AddObjReplicate = false;
+
+    int32_t CoordSys = 1;
+    int32_t RealUnit = 3;
+    bool DefaultFontScaling = true;
+    int32_t CellWidth = 7;
+    int32_t CellHeight = 14;
+
+    bool operator==(const TFindReplaceSettings&) const = default;
+
+    // The [Parameters] section: the settings of the data type chosen, the add-object settings
+    // only for Add Object and the coordinate settings only for that operation. Reading takes
+    // every key that is present (the others get their defaults) and leaves the filter alone.
+    void SaveParameters(TNvStorage& storage) const;
+    void LoadParameters(TNvStorage& storage);
+};
+
+class TOperationFindReplace : public TOperationFile, public TFindReplaceSettings {
   public:
     TOperationFindReplace();
     ~TOperationFindReplace() override;
@@ -80,56 +133,20 @@ class TOperationFindReplace : public TOperationFile {
     std::string FindDescription() const;
     std::string ReplaceDescription() const;
 
+    TFindReplaceSettings& Settings() { return *this; }
+    const TFindReplaceSettings& Settings() const { return *this; }
+
     // Not owned; none until set (see OwnedSelection).
     TElementSelection* Selection = nullptr;
     // A selection the operation made for itself (when loaded from a document).
     std::unique_ptr<TElementSelection> OwnedSelection;
 
-    uint8_t Operation = opNone;
-    bool ListOnly = false;
-    int32_t DataType = qptText;
-    bool Compile = false;
-    std::string Connect;
-    std::string Description;
-    TOpFilter Filter;
-    bool FindB = false;
-    bool ReplaceB = false;
-    int32_t FindN = 0;
-    int32_t FindN2 = 0;
-    int32_t ReplaceN = 0;
-    uint8_t ONC1 = 0;
-    uint8_t ONC2 = 0;
-    uint8_t ONR = 0;
-    uint8_t FindTCmp = 0;
-    uint8_t ReplTMode = 0;
-    uint8_t ReplFunc = 0;
-    uint8_t ReplMode = 0;
-    std::string Find;
-    std::string Replace;  // lines separated by CR LF
-    bool IgnoreCase = false;
-    bool WholeWord = false;
-    bool BeginOfWord = false;
-    bool TextReplMultiline = false;
-
-    uint8_t AddObjCmd = acCopyFmb;
-    uint8_t AddObjMode = amCreateOnly;
-    int32_t AddObjType = 0;
-    std::string AddObjName;
-    std::string AddObjFilename;
-    bool AddObjFullPath = false;
-    bool AddObjReplicate = false;
-
+    // Run state.
     bool MakeProject = false;
     bool IncludeMatching = true;
     // In MakeProject mode: receives each collected file name (with the status "To Do").
     std::function<void(const std::string& fileName)> AddToProject;
     bool FileMatched = false;
-
-    int32_t CoordSys = 1;
-    int32_t RealUnit = 3;
-    bool DefaultFontScaling = true;
-    int32_t CellWidth = 7;
-    int32_t CellHeight = 14;
 
     int32_t ConnectResult = 1;
     TQltObjectList ObjectsFound;
