@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     SetUpApplication();
     int failures = 0;
     for (auto suite : {RunFindReplaceTests, RunMainWindowTests, RunOperationRunTests,
-                       RunProgressLogTests, RunTextViewerTraceTests, RunToolWindowsTests}) {
+                       RunOperationWindowTests, RunProgressLogTests, RunSelectionFramesTests,
+                       RunTextViewerTraceTests, RunToolWindowsTests}) {
         TTempDir home;
         TScopedEnv env("QUILLET_HOME", home.Path().string());
         failures += suite(argc, argv);
