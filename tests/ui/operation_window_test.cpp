@@ -31,6 +31,7 @@
 #include "ui/fr_element_selection.h"
 #include "ui/fr_progress_log.h"
 #include "ui/fr_select_files.h"
+#include "ui/frm_main.h"
 #include "ui/frm_operation.h"
 #include "ui/hx_int_edit.h"
 #include "ui_suites.h"
@@ -93,6 +94,7 @@ class TOperationWindowTest : public QObject {
     void editAndReplaceOverSampleCopies();
     void operationMenuEnablingAndMakeProject();
     void valueLookupFillsItsTarget();
+    void fileToolsOpenTheirWindows();
 
   private:
     std::unique_ptr<TQltf10Session> session_;
@@ -565,6 +567,37 @@ void TOperationWindowTest::valueLookupFillsItsTarget() {
     w.edReplaceN->SetValue(3);
     w.btnLookupReplace->click();
     QCOMPARE(w.edReplaceN->Value(), 3);
+}
+
+void TOperationWindowTest::fileToolsOpenTheirWindows() {
+    TSampleCopies samples;
+    TFakePrompts prompts;
+    TfrmMain main({samples.File("replace-customer.qlo")});
+    main.show();
+    auto* w = qobject_cast<TfrmOperation*>(main.ActiveChild());
+    QVERIFY(w);
+    const auto windows = [&main](const char* className) {
+        int n = 0;
+        for (TfrmChild* child : main.Children())
+            n += QByteArray(child->metaObject()->className()) == className;
+        return n;
+    };
+    w->frSelectFiles->lvFiles->topLevelItem(1)->setSelected(true);
+    w->miBrowse->trigger();
+    QCOMPARE(windows("TfrmBrowse"), 1);
+    QVERIFY(main.ActiveChild()->windowTitle().endsWith(QStringLiteral("orders.fmb")));
+    // With a project named, the extractions still take the listed rows.
+    w->edProjectFile->setText(QStringLiteral("missing.qlp"));
+    w->miExtractQuoted->trigger();
+    w->miPopupExtractDisplay->trigger();
+    QCOMPARE(windows("TfrmExtractText"), 2);
+    w->edProjectFile->clear();
+    w->miBatchCompile->trigger();
+    QCOMPARE(windows("TfrmProgress"), 1);
+    w->miDatabaseDisplayTexts->trigger();  // the dialog is cancelled
+    QCOMPARE(prompts.Dialogs, 1);
+    QCOMPARE(windows("TfrmNvTextViewer"), 0);
+    QVERIFY2(prompts.Messages.isEmpty(), qPrintable(prompts.Messages.join('\n')));
 }
 
 int RunOperationWindowTests(int argc, char** argv) {

@@ -3,6 +3,7 @@
 // name, as the command line's -adapter takes it), the operation window runs the sample first.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,11 @@
 #include "operations/file_source.h"
 #include "ui/dlg_about.h"
 #include "ui/dlg_database_display_text_options.h"
+#include "ui/dlg_lookup_value_name.h"
+#include "ui/dlg_make_project.h"
 #include "ui/dlg_options.h"
+#include "ui/dlg_select_object.h"
+#include "ui/dlg_select_olb_object.h"
 #include "ui/find_replace.h"
 #include "ui/fr_progress_log.h"
 #include "ui/frm_browse.h"
@@ -86,6 +91,50 @@ class TFakeDialogAnswer : public TUiPrompts {
         return dialog.result();
     }
 };
+// The operation editor on the sample replace: each page, and the dialogs it opens.
+void SaveOperationEditor(TfrmMain& main, const QString& folder, const QString& suffix,
+                         const QDir& samples) {
+    main.OpenDocument(samples.filePath(QStringLiteral("replace-customer.qlo")));
+    auto* editor = qobject_cast<TfrmOperation*>(main.ActiveChild());
+    if (!editor)
+        return;
+    main.mdiArea->currentSubWindow()->showMaximized();
+    const struct {
+        QWidget* page;
+        const char* name;
+    } pages[] = {{editor->tsFiles, "operation-files"},
+                 {editor->tsFilter, "operation-filter"},
+                 {editor->tsElements, "operation-properties"},
+                 {editor->tsAction, "operation-action"}};
+    for (const auto& p : pages) {
+        editor->pcMain->setCurrentWidget(p.page);
+        Save(&main, folder, QLatin1String(p.name) + suffix);
+    }
+    editor->cbListOnly->setChecked(true);
+    editor->Execute(false);
+    editor->frProgressLog->lbLog->setCurrentRow(0);
+    Save(&main, folder, QStringLiteral("operation-progress") + suffix);
+
+    TdlgLookupValueName lookup(&main);
+    lookup.Setup(-1);
+    Save(&lookup, folder, QStringLiteral("lookup-value-name") + suffix);
+    lookup.hide();
+    TdlgSelectObject selectObject(&main);
+    selectObject.LoadForm(samples.filePath(QStringLiteral("orders.fmb")));
+    if (auto* root = selectObject.tvObjects->topLevelItem(0); root && root->childCount() > 0)
+        root->child(0)->setSelected(true);
+    Save(&selectObject, folder, QStringLiteral("select-object") + suffix);
+    selectObject.hide();
+    TdlgSelectOlbObject selectOlb(&main);
+    selectOlb.OpenLibrary(samples.filePath(QStringLiteral("stdlib.olb")));
+    selectOlb.lbObjects->setCurrentRow(0);
+    Save(&selectOlb, folder, QStringLiteral("select-olb-object") + suffix);
+    selectOlb.hide();
+    TdlgMakeProject makeProject(&main);
+    makeProject.rbMatching->setChecked(true);
+    Save(&makeProject, folder, QStringLiteral("make-project") + suffix);
+    makeProject.hide();
+}
 
 }  // namespace
 
@@ -204,6 +253,7 @@ int main(int argc, char** argv) {
                 Save(&main, folder, QStringLiteral("display-texts-script") + suffix);
             }
         }
+        SaveOperationEditor(main, folder, suffix, QFileInfo(sample).dir());
 
         TdlgOptions options(&main);
         Save(&options, folder, QStringLiteral("options-dialog") + suffix);
