@@ -2,7 +2,8 @@
 # Renders every window and dialog into PNG files under a real X server (Xvfb), in the default
 # style and with a dark palette: scripts/screenshots.sh [FOLDER] (default build/screenshots).
 # The operation window runs the sample find on the qltf10 adapter, registered in a temporary
-# registry. The main window's picture is copied to docs/main-window.png for the README.
+# registry. The main window's picture and the operation window's Action and Progress pages are
+# copied to docs/ for the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
@@ -22,4 +23,5 @@ for mode in light dark; do
 done
 mkdir -p docs
 cp "$out/main-window.png" docs/main-window.png
+cp "$out/operation-action.png" "$out/operation-progress.png" docs/
 echo "pictures in $out"

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -424,6 +425,7 @@ void TOperationWindowTest::executeAsksOnlyBeforeChangingModules() {
         {"add object", "add-alert.qlo", nullptr, false, true},
         {"delete object", "delete-key-exit.qlo", nullptr, false, true},
     };
+    const QString startDir = QDir::currentPath();
     for (const Case& c : cases) {
         TSampleCopies samples;
         TFakePrompts prompts;
@@ -445,8 +447,11 @@ void TOperationWindowTest::executeAsksOnlyBeforeChangingModules() {
                                     "Click OK to proceed."));
             QVERIFY2(!LogLines(w).contains(QStringLiteral("Check failed")), c.name);
         } else {
-            QVERIFY2(LogLines(w).join('\n').contains(QStringLiteral("customers.fmb")), c.name);
+            // Run from the document's folder, as the command line is: names as written.
+            QVERIFY2(LogLines(w).contains(QStringLiteral("Processing file \"customers.fmb\"")),
+                     qPrintable(LogLines(w).join('\n')));
         }
+        QCOMPARE(QDir::currentPath(), startDir);
         QVERIFY2(samples.Text("customers.fmb") == before, c.name);
     }
 }

@@ -26,7 +26,7 @@ TdlgMakeProject::TdlgMakeProject(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     for (QRadioButton* rb : {rbMatching, rbNotMatching})
-        connect(rb, &QRadioButton::clicked, btnOK, [this] { btnOK->setEnabled(true); });
+        connect(rb, &QRadioButton::toggled, btnOK, [this] { btnOK->setEnabled(true); });
     InstallHelpKey(this);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }

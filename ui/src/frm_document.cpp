@@ -66,13 +66,14 @@ TfrPanelTitle::TfrPanelTitle(QWidget* parent) : QWidget(parent) {
     frame->setObjectName(QStringLiteral("panel"));
     lblTitle_ = new QLabel(QStringLiteral("Title"), frame);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle_->setStyleSheet(
-        QStringLiteral("background: white; color: black; font-weight: bold; padding: 2px;"));
+    // The palette's own colours, so that the strip reads as well on a dark desktop.
+    lblTitle_->setStyleSheet(QStringLiteral(
+        "background: palette(base); color: palette(text); font-weight: bold; padding: 2px;"));
     lblTitle_->setFixedHeight(20);
     lblText_ = new QLabel(QStringLiteral("Text"), frame);
     lblText_->setObjectName(QStringLiteral("lblText"));
     lblText_->setWordWrap(true);
-    lblText_->setStyleSheet(QStringLiteral("color: blue;"));
+    lblText_->setStyleSheet(QStringLiteral("color: palette(link);"));
     lblText_->setBackgroundRole(QPalette::Base);
     lblText_->setAutoFillBackground(true);
     lblText_->setMargin(8);

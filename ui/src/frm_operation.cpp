@@ -190,7 +190,7 @@ QWidget* TfrmOperation::BuildFilterPage() {
     auto* lblProperty = new QLabel(QStringLiteral("P&roperty"), editor);
     lblProperty->setBuddy(cbFilterProperty);
     rbFilterObject = Named(new QRadioButton(QStringLiteral("O&bject"), editor), "rbFilterObject");
-    rbFilterParent = Named(new QRadioButton(QStringLiteral("Pa&rent"), editor), "rbFilterParent");
+    rbFilterParent = Named(new QRadioButton(QStringLiteral("Paren&t"), editor), "rbFilterParent");
     rbFilterObject->setChecked(true);
     Group(this, {rbFilterObject, rbFilterParent});
 

@@ -72,6 +72,34 @@ void ChooseCode(QComboBox* box, int32_t code) {
     box->setCurrentIndex(index);
 }
 
+// A run starts in the document's folder, as the command line started there does: the
+// document's relative names (modules, working directory, project, object file) mean the same,
+// and the log shows them as written. The folder the program was in is entered again after it.
+class TDocumentDirScope {
+  public:
+    explicit TDocumentDirScope(const QString& documentFile) {
+        if (documentFile.isEmpty())
+            return;
+        std::error_code ec;
+        std::filesystem::path saved = std::filesystem::current_path(ec);
+        if (ec)
+            return;
+        std::filesystem::current_path(QFileInfo(documentFile).absolutePath().toStdString(), ec);
+        if (!ec)
+            saved_ = std::move(saved);
+    }
+    ~TDocumentDirScope() {
+        std::error_code ec;
+        if (!saved_.empty())
+            std::filesystem::current_path(saved_, ec);
+    }
+    TDocumentDirScope(const TDocumentDirScope&) = delete;
+    TDocumentDirScope& operator=(const TDocumentDirScope&) = delete;
+
+  private:
+    std::filesystem::path saved_;
+};
+
 const char* OperationName(int op) {
     return op == opSetCoordSys ? "Set Coordinate System" : "an operation without a choice here";
 }
@@ -250,29 +278,23 @@ QString TfrmOperation::AnchoredName(const QString& fileName, const QString& curr
     return base.isEmpty() ? fileName : QDir::cleanPath(QDir(base).filePath(fileName));
 }
 
-std::unique_ptr<TFileListControl> TfrmOperation::AnchorFiles(TOperationFindReplace& op) {
-    const QString dir = frSelectFiles->CurrentDir();
-    if (!op.AddObjFilename.empty())
-        op.AddObjFilename =
-            AnchoredName(QString::fromStdString(op.AddObjFilename), dir).toStdString();
-    if (auto* project = dynamic_cast<TProjectFileSource*>(op.Source.get()))
-        project->FileName =
-            AnchoredName(QString::fromStdString(project->FileName), {}).toStdString();
+std::unique_ptr<TFileListControl> TfrmOperation::SnapshotFiles(TOperationFindReplace& op) {
     auto* list = dynamic_cast<TListViewFileSource*>(op.Source.get());
     if (!list)
         return nullptr;
-    std::vector<std::string> names;
-    for (int row = 0; row < frSelectFiles->RowCount(); ++row)
-        // With a working directory the run enters it, so names stay relative to it.
-        names.push_back((dir.isEmpty() ? AnchoredName(frSelectFiles->FileAt(row), {})
-                                       : frSelectFiles->FileAt(row))
-                            .toStdString());
     auto control =
-        std::make_unique<TRunListControl>(std::move(names), frSelectFiles->FileListControl());
-    auto anchored = std::make_unique<TListViewFileSource>(control.get(), list->SectionName);
-    anchored->CurrentDir = dir.isEmpty() ? std::string() : AnchoredName(dir, {}).toStdString();
-    op.Source = std::move(anchored);
+        std::make_unique<TRunListControl>(ListedNames(), frSelectFiles->FileListControl());
+    auto snapshot = std::make_unique<TListViewFileSource>(control.get(), list->SectionName);
+    snapshot->CurrentDir = list->CurrentDir;
+    op.Source = std::move(snapshot);
     return control;
+}
+
+std::vector<std::string> TfrmOperation::ListedNames() const {
+    std::vector<std::string> names;
+    for (const QString& file : frSelectFiles->Files())
+        names.push_back(file.toStdString());
+    return names;
 }
 
 std::vector<std::string> TfrmOperation::ListedFiles() const {
@@ -290,13 +312,14 @@ void TfrmOperation::Execute(bool checkOnly) {
         return;
     }
     running_ = true;
+    const TDocumentDirScope inDocumentDir(FileName());
     TContextFrProgress ctx(*frProgressLog);
     ctx.SetBusy(true);
     ctx.Clear();
     try {
         TOperationFindReplace op;
         ControlsToOperation(op);
-        const auto files = AnchorFiles(op);
+        const auto files = SnapshotFiles(op);
         if (!op.Check(ctx)) {
             ctx.Log("Check failed");
         } else if (checkOnly) {
@@ -328,13 +351,14 @@ void TfrmOperation::MakeProject() {
         return;
     }
     running_ = true;
+    const TDocumentDirScope inDocumentDir(FileName());
     TContextFrProgressMulti ctx(*frProgressLog);
     ctx.SetBusy(true);
     ctx.Clear();
     try {
         TOperationFindReplace op;
         ControlsToOperation(op);
-        const auto files = AnchorFiles(op);
+        const auto files = SnapshotFiles(op);
         if (!op.Check(ctx)) {
             ctx.Log("Check failed");
         } else {

@@ -226,13 +226,13 @@ class TfrmOperation : public TfrmDocument {
     void FilterDelete();
 
     void ApplyProjectRule();
-    // Gives a run the list's file names as they are when it starts, with relative names (of
-    // modules, the working directory, the project and the object file to add) taken from the
-    // document's folder rather than from the program's current directory; statuses still go
-    // to the list's rows. The answer is the control that the operation's source reads (null
-    // without a list); it must outlive the operation.
-    std::unique_ptr<TFileListControl> AnchorFiles(TOperationFindReplace& op);
-    // The listed files as a tool opens them (anchored as for a run).
+    // Gives a run the list's file names as they are when it starts; statuses still go to the
+    // list's rows. The answer is the control that the operation's source reads (null without
+    // a list); it must outlive the operation.
+    std::unique_ptr<TFileListControl> SnapshotFiles(TOperationFindReplace& op);
+    std::vector<std::string> ListedNames() const;
+    // The listed files as a tool opens them: relative names (and a relative working
+    // directory) taken from the document's folder, not the program's current directory.
     std::vector<std::string> ListedFiles() const;
     QString AnchoredName(const QString& fileName, const QString& currentDir) const;
 
