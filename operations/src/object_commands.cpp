@@ -9,6 +9,7 @@
 #include "operations/object_calls.h"
 #include "operations/operation_find_replace.h"
 #include "operations/operation_locate.h"
+#include "operations/operation_references.h"
 
 namespace {
 
@@ -125,11 +126,28 @@ void TOperationFindReplace::RunObjectCommand(TContextBase& ctx, IQltFileObject* 
             ForObject(ctx, module, [&] { AttachLibrary(ctx, module); });
         }
     } else if (Operation == opDeleteObject) {
-        for (int i = 0; i < ObjectsFound.Count(); ++i)
-            ctx.Log("object to be deleted: " + ObjectTypeAndName(ObjectsFound[i]));
+        std::vector<IQltObject*> targets;
         for (int i = 0; i < ObjectsFound.Count(); ++i) {
-            IQltObject* obj = ObjectsFound[i];
-            ForObject(ctx, obj, [&] { DeleteObject(ctx, obj, "object"); });
+            ctx.Log("object to be deleted: " + ObjectTypeAndName(ObjectsFound[i]));
+            targets.push_back(ObjectsFound[i]);
+        }
+        // Objects name each other by name only: what still names a deleted object is told, as
+        // the module then holds a reference that Forms cannot resolve.
+        std::vector<std::vector<std::string>> references(targets.size());
+        try {
+            references = TOperationReferences().Run(ctx, module, targets);
+        } catch (const std::exception& e) {
+            ctx.Log("Exception \"" + std::string(e.what()) +
+                    "\" caught while looking for references to the objects to be deleted");
+        }
+        for (size_t i = 0; i < targets.size(); ++i) {
+            IQltObject* obj = targets[i];
+            const std::string label = ObjectTypeAndName(obj);
+            bool deleted = false;
+            ForObject(ctx, obj, [&] { deleted = DeleteObject(ctx, obj, "object"); });
+            if (deleted)
+                for (const std::string& reference : references[i])
+                    ctx.Log("Warning: property " + reference + " still names deleted " + label);
         }
     } else if (Operation == opSetCoordSys) {
         if (!CoordSysObject) {
@@ -161,17 +179,18 @@ void TOperationFindReplace::DeleteCollected(TContextBase& ctx) {
     }
 }
 
-void TOperationFindReplace::DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what) {
+bool TOperationFindReplace::DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what) {
     const std::string label = ObjectTypeAndName(obj);
     int32_t code = 0;
     ThrowIfFailed(obj->Delete(&code));
     if (code != 0) {
         ctx.Log(ErrorLine(code) + " deleting " + what + " " + label);
         MarkFileFailed();
-    } else {
-        ctx.Log(std::string("Deleting ") + what + " " + label);
-        NoteChange();
+        return false;
     }
+    ctx.Log(std::string("Deleting ") + what + " " + label);
+    NoteChange();
+    return true;
 }
 
 void TOperationFindReplace::LogObjectResult(TContextBase& ctx, int32_t code,

@@ -194,7 +194,8 @@ class TOperationFindReplace : public TOperationFile, public TFindReplaceSettings
     void SubclassChild(TContextBase& ctx, IQltObject* child, IQltObject* parent,
                        const std::string& label);
     void AttachLibrary(TContextBase& ctx, IQltFileObject* module);
-    void DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what);
+    // Deletes `obj`, logged as `what`; true when it was deleted.
+    bool DeleteObject(TContextBase& ctx, IQltObject* obj, const char* what);
     void LogObjectResult(TContextBase& ctx, int32_t code, const std::string& action,
                          const std::string& labels);
 
