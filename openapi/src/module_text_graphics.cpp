@@ -2,7 +2,9 @@
 // text segments (CompoundText/TextSegment), with the font repeated on both sides. Writing one
 // copy through the model writes the other, so that the two never disagree.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "context_module.h"
@@ -24,6 +26,52 @@ const struct {
 
 bool IsType(const TModuleDocument& doc, int32_t n, TObjectType type) {
     return n != kNone && doc.Node(n).type == static_cast<int16_t>(type);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text)
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    return lines;
+}
+
+// The texts of a line's segments (`old`, in order) after the line became `line`: the part that
+// changed (between the common start and the common end) replaces the old part in the segment
+// where the change begins, so every segment keeps the text around it, and with it its font.
+std::vector<std::string> SpreadLine(const std::vector<std::string>& old, const std::string& line) {
+    std::string before;
+    for (const std::string& part : old)
+        before += part;
+    size_t head = 0;
+    while (head < before.size() && head < line.size() && before[head] == line[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < before.size() - head && tail < line.size() - head &&
+           before[before.size() - 1 - tail] == line[line.size() - 1 - tail])
+        ++tail;
+    const size_t changedEnd = before.size() - tail;
+    const std::string inserted = line.substr(head, line.size() - tail - head);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    bool placed = false;
+    for (size_t i = 0; i < old.size(); ++i) {
+        const size_t end = start + old[i].size();
+        std::string part;
+        if (start < head)
+            part += before.substr(start, std::min(end, head) - start);
+        if (!placed && (head < end || i + 1 == old.size())) {
+            part += inserted;
+            placed = true;
+        }
+        if (end > changedEnd)
+            part += before.substr(std::max(start, changedEnd), end - std::max(start, changedEnd));
+        parts.push_back(std::move(part));
+        start = end;
+    }
+    return parts;
 }
 
 }  // namespace
@@ -79,10 +127,31 @@ void TContext::SyncTextGraphic(THandle object, TPropId prop) {
     TPropId sp = *FindProperty(segmentProp);
     bool isText = Property(prop).type == TPropType::Text;
     syncing_ = true;
-    if (fromGraphic && sp == *FindProperty("Text")) {
-        // The whole text goes to the first segment; further segments would repeat parts of it.
-        std::string value;
+    std::string value;
+    if (fromGraphic && sp == *FindProperty("Text"))
         GetText(object, prop, &value);
+    const std::vector<std::string> newLines = SplitLines(value);
+    if (fromGraphic && sp == *FindProperty("Text") && newLines.size() == lines.size()) {
+        // As many lines as before: each line's segments keep their fonts.
+        for (size_t l = 0; l < lines.size(); ++l) {
+            std::vector<std::string> old;
+            for (int32_t seg : lines[l]) {
+                old.emplace_back();
+                GetText(HandleOf(m, seg), sp, &old.back());
+            }
+            const std::vector<std::string> parts = SpreadLine(old, newLines[l]);
+            for (size_t i = 0; i < parts.size(); ++i)
+                SetText(HandleOf(m, lines[l][i]), sp, parts[i]);
+            // A segment left empty goes, unless the line would have none.
+            for (size_t i = 0, left = parts.size(); i < parts.size(); ++i)
+                if (parts[i].empty() && left > 1) {
+                    Destroy(HandleOf(m, lines[l][i]));
+                    --left;
+                }
+        }
+    } else if (fromGraphic && sp == *FindProperty("Text")) {
+        // Another number of lines: the whole text goes to the first segment; further segments
+        // would repeat parts of it.
         SetText(HandleOf(m, segments.front()), sp, value);
         for (size_t i = 1; i < segments.size(); ++i)
             Destroy(HandleOf(m, segments[i]));

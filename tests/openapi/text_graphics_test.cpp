@@ -128,3 +128,57 @@ TEST(TextGraphics, SeveralSegmentsBecomeOneThatHoldsTheWholeText) {
     EXPECT_EQ(ReadFileText(dir.File("out_fmb.xml")),
               ReplaceOnce(expected, "GraphicsText=\"ab&amp;#10;c\"", "GraphicsText=\"x\""));
 }
+
+// A new text with as many lines as the old keeps the segments, and so the font of each part:
+// what changed goes into the segment where the change begins.
+TEST(TextGraphics, ATextWithTheSameLinesKeepsItsSegments) {
+    const std::string head =
+        "<?xml version = '1.0' encoding = 'UTF-8'?>\n"
+        "<Module version=\"141020000\" xmlns=\"http://xmlns.oracle.com/Forms\">\n"
+        "   <FormModule Name=\"F\">\n"
+        "      <Canvas Name=\"C\">\n"
+        "         <Graphics Name=\"T\" GraphicsType=\"Text\" GraphicsText=\"ab&amp;#10;c\">\n"
+        "            <CompoundText Name=\"L1\">\n";
+    const std::string tail =
+        "            </CompoundText>\n"
+        "            <CompoundText Name=\"L2\">\n"
+        "               <TextSegment Name=\"S3\" Text=\"c\"/>\n"
+        "            </CompoundText>\n"
+        "         </Graphics>\n"
+        "      </Canvas>\n"
+        "   </FormModule>\n"
+        "</Module>\n";
+    const std::string segments =
+        "               <TextSegment Name=\"S1\" Text=\"a\" FontWeight=\"Bold\"/>\n"
+        "               <TextSegment Name=\"S2\" Text=\"b\"/>\n";
+    const struct {
+        const char* name;
+        const char* text;
+        const char* graphicsText;
+        std::string segments;
+        const char* s3;
+    } kCases[] = {
+        {"each part keeps its segment", "Ab\ncd", "Ab&amp;#10;cd",
+         "               <TextSegment Name=\"S1\" Text=\"A\" FontWeight=\"Bold\"/>\n"
+         "               <TextSegment Name=\"S2\" Text=\"b\"/>\n",
+         "cd"},
+        {"a segment whose text went is removed", "xyz\nc", "xyz&amp;#10;c",
+         "               <TextSegment Name=\"S1\" Text=\"xyz\" FontWeight=\"Bold\"/>\n", "c"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        WriteFileText(dir.File("in_fmb.xml"), head + segments + tail);
+        TContext ctx;
+        THandle m = 0;
+        ASSERT_EQ(ctx.LoadModule(dir.File("in_fmb.xml"), &m), TStatus::Success);
+        ASSERT_EQ(
+            ctx.SetText(FindPath(ctx, m, "CANVAS:C/GRAPHIC:T"), Prop("Graphics Text"), c.text),
+            TStatus::Success);
+        ASSERT_EQ(ctx.SaveModule(m, dir.File("out_fmb.xml")), TStatus::Success);
+        std::string expected =
+            ReplaceOnce(head, "ab&amp;#10;c", c.graphicsText) + c.segments +
+            ReplaceOnce(tail, "Text=\"c\"", "Text=\"" + std::string(c.s3) + "\"");
+        EXPECT_EQ(ReadFileText(dir.File("out_fmb.xml")), expected);
+    }
+}
