@@ -37,3 +37,10 @@ struct TContext::TModule {
 inline std::string_view NameAttrOf(TObjectType type) {
     return type == TObjectType::DataSourceColumn ? "DSCName" : "Name";
 }
+
+// The attributes that tie an object to its subclass parent or mark it as a library object; an
+// object never inherits them.
+inline constexpr std::string_view kSubclassLinks[] = {
+    "ParentModule",        "ParentModuleType",  "ParentName",
+    "ParentType",          "ParentFilename",    "ParentModuleStorage",
+    "SubclassObjectGroup", "SubclassSubObject", "SmartClass"};

@@ -115,22 +115,31 @@ void AdaptPrefixes(TModuleDocument& doc, int32_t n, const TDumpMode& from, const
         AdaptPrefixes(doc, c, from, to);
 }
 
-void AddSiblingDefaults(TModuleDocument& doc, int32_t n, std::string_view module) {
+void AddSiblingDefaults(TModuleDocument& doc, int32_t n, std::string_view module, int32_t root) {
     std::string defaultPrefix = Join(module, "_default");
     std::string_view element = doc.LocalName(n);
-    auto isDefaultKind = [&](int32_t s) {
-        for (std::string_view kind : kKindAttrs) {
-            const TXmlAttr* a = doc.FindAttr(s, kind);
-            if (a && doc.AttrPrefix(*a) != defaultPrefix)
+    auto kindOf = [&](int32_t e, std::string_view kind) {
+        const TXmlAttr* a = doc.FindAttr(e, kind);
+        return !a || doc.AttrPrefix(*a) == defaultPrefix ? std::string_view() : doc.RawValue(*a);
+    };
+    // A sibling of the same kind (item type, graphics type, ...), set explicitly or not alike.
+    auto isSameKind = [&](int32_t s) {
+        for (std::string_view kind : kKindAttrs)
+            if (kindOf(s, kind) != kindOf(n, kind))
                 return false;
-        }
         return true;
+    };
+    auto isInside = [&](int32_t s) {
+        for (; s != kNone; s = doc.Node(s).parent)
+            if (s == root)
+                return true;
+        return false;
     };
     int32_t sibling = kNone;
     for (size_t i = 0; i < doc.NodeCount() && sibling == kNone; ++i) {
         int32_t s = static_cast<int32_t>(i);
-        if (s != n && doc.LocalName(s) == element && IsAttached(doc, s) && !IsSubclassed(doc, s) &&
-            isDefaultKind(s))
+        if (s != n && doc.LocalName(s) == element && IsAttached(doc, s) && !isInside(s) &&
+            !IsSubclassed(doc, s) && isSameKind(s))
             sibling = s;
     }
     if (sibling == kNone)

@@ -27,6 +27,7 @@ void DeclarePrefix(TModuleDocument& doc, std::string_view prefix);
 // `to`: prefixes renamed to the target module, added (the values of a default-mode file are all
 // set locally) or removed (with the default and inherited values a default-mode file omits).
 void AdaptPrefixes(TModuleDocument& doc, int32_t n, const TDumpMode& from, const TDumpMode& to);
-// Gives a new element of a DUMP=ALL module the default values that a sibling of its kind
-// carries, as the converter writes every property of every object there.
-void AddSiblingDefaults(TModuleDocument& doc, int32_t n, std::string_view module);
+// Gives a new element of a DUMP=ALL module the default values that an element of its kind
+// carries (one outside the new subtree `root`), as the converter writes every property of every
+// object there.
+void AddSiblingDefaults(TModuleDocument& doc, int32_t n, std::string_view module, int32_t root);

@@ -50,43 +50,44 @@ TStatus TContext::Fail(TStatus status, std::string message) {
     return status;
 }
 
-TStatus TContext::LoadModule(const std::string& path, THandle* module) {
-    if (!module)
-        return TStatus::BadArgument;
-    *module = 0;
+std::unique_ptr<TContext::TModule> TContext::ReadModule(const std::string& path, TStatus* status,
+                                                        bool lock) {
+    auto fail = [&](TStatus st, std::string message) {
+        *status = Fail(st, std::move(message));
+        return nullptr;
+    };
     std::string bytes, error;
     std::unique_ptr<IModuleFileHold> hold;
-    TStatus st = fs_->Read(path, maxFileSize_, &bytes, &hold, &error);
+    TStatus st = fs_->Read(path, maxFileSize_, &bytes, lock ? &hold : nullptr, &error);
     if (st != TStatus::Success)
-        return Fail(st, error);
+        return fail(st, error);
     if (bytes.empty())
-        return Fail(TStatus::FileEmpty, path + " is empty");
+        return fail(TStatus::FileEmpty, path + " is empty");
     if (LooksBinary(bytes))
-        return Fail(TStatus::NotXml, path + " is not an XML module file");
+        return fail(TStatus::NotXml, path + " is not an XML module file");
     // A NUL byte would cut the value that holds it.
     if (size_t nul = bytes.find('\0'); nul != std::string::npos)
-        return Fail(TStatus::NulByte, path + ": " + Position(bytes, nul) + ": a NUL byte");
+        return fail(TStatus::NulByte, path + ": " + Position(bytes, nul) + ": a NUL byte");
     size_t bad = FindInvalidUtf8(bytes);
     if (bad != std::string::npos)
-        return Fail(TStatus::InvalidUtf8,
-                    path + ": line " + std::to_string(LineOf(bytes, bad)) +
-                        ": a byte that is not UTF-8");
+        return fail(TStatus::InvalidUtf8, path + ": line " + std::to_string(LineOf(bytes, bad)) +
+                                              ": a byte that is not UTF-8");
     auto m = std::make_unique<TModule>();
     m->path = path;
     m->hold = std::move(hold);
     st = m->doc.Load(std::move(bytes), &error);
     if (st != TStatus::Success)
-        return Fail(st, path + ": " + error);
+        return fail(st, path + ": " + error);
     TModuleDocument& doc = m->doc;
     int32_t root = doc.Root();
     if (doc.LocalName(root) != "Module")
-        return Fail(TStatus::WrongRoot, path + ": the root element is <" +
+        return fail(TStatus::WrongRoot, path + ": the root element is <" +
                                             std::string(doc.Text(doc.Node(root).name)) +
                                             ">, not <Module>");
     int32_t child = doc.Node(root).firstChild;
     if (child == kNone || doc.Node(child).next != kNone || doc.Node(child).type < 0 ||
         !IsModuleType(static_cast<TObjectType>(doc.Node(child).type)))
-        return Fail(TStatus::WrongRoot, path +
+        return fail(TStatus::WrongRoot, path +
                                             ": <Module> must hold exactly one FormModule, "
                                             "MenuModule, ObjectLibrary or LibraryModule");
     m->moduleNode = child;
@@ -98,9 +99,27 @@ TStatus TContext::LoadModule(const std::string& path, THandle* module) {
     m->dumpAll = dump && doc.RawValue(*dump) == "All";
     if (const TXmlAttr* name = doc.FindAttr(child, "Name"))
         m->prefix = Upper(DecodeValue(doc.RawValue(*name)));
+    *status = TStatus::Success;
+    return m;
+}
+
+TStatus TContext::LoadModule(const std::string& path, THandle* module) {
+    if (!module)
+        return TStatus::BadArgument;
+    *module = 0;
+    TStatus st = TStatus::Success;
+    std::unique_ptr<TModule> m = ReadModule(path, &st);
+    if (!m)
+        return st;
     modules_.push_back(std::move(m));
-    *module = HandleOf(*modules_.back(), child);
+    parentLookups_.clear();  // a parent module may now be the loaded one
+    *module = HandleOf(*modules_.back(), modules_.back()->moduleNode);
     return TStatus::Success;
+}
+
+void TContext::SetParentFinder(TParentFinder finder) {
+    parentFinder_ = std::move(finder);
+    parentLookups_.clear();
 }
 
 TStatus TContext::SaveModule(THandle module, const std::string& path) {
@@ -125,7 +144,10 @@ TStatus TContext::CloseModule(THandle module) {
     for (auto& h : handles_)
         if (h.module == m)
             h = TRef{};
+    parentLookups_.clear();
     std::erase_if(modules_, [m](const auto& p) { return p.get() == m; });
+    if (modules_.empty())
+        parents_.clear();  // read again when next asked for: the files may have changed
     return TStatus::Success;
 }
 

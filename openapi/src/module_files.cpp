@@ -136,9 +136,9 @@ class THold final : public IModuleFileHold {
     TIdentity identity;
 };
 
-// Opens `path` without blocking (a FIFO must not wait for a writer) and locks it, waiting up
-// to the lock wait for another process. On success `fd` is open and `st` describes the file;
-// `lock` is the lock, shared when this process holds it already.
+// Opens `path` without blocking (a FIFO must not wait for a writer) and, with `lock`, locks
+// it, waiting up to the lock wait for another process. On success `fd` is open and `st`
+// describes the file; `lock` is the lock, shared when this process holds it already.
 TStatus OpenLocked(const std::string& path, TFd* fd, struct stat* st,
                    std::shared_ptr<TFileLock>* lock, std::string* error) {
     const auto deadline = TClock::now() + std::chrono::milliseconds(gLockWaitMs.load());
@@ -157,6 +157,8 @@ TStatus OpenLocked(const std::string& path, TFd* fd, struct stat* st,
             *error = NotRegular(path, st->st_mode);
             return TStatus::NotRegularFile;
         }
+        if (!lock)
+            return TStatus::Success;
         if ((*lock = HeldLock(*st)))
             return TStatus::Success;
         if (::flock(fd->Get(), LOCK_EX | LOCK_NB) == 0) {
@@ -279,7 +281,9 @@ class TRealFileSystem final : public IModuleFileSystem {
         TFd fd;
         struct stat st {};
         auto result = std::make_unique<THold>();
-        TStatus status = OpenLocked(path, &fd, &st, &result->lock, error);
+        // Without a hold the file is only looked at: it is read without its lock, which a save
+        // does not need either, as it replaces the file whole.
+        TStatus status = OpenLocked(path, &fd, &st, hold ? &result->lock : nullptr, error);
         if (status != TStatus::Success)
             return status;
         if (static_cast<uint64_t>(st.st_size) > maxSize) {

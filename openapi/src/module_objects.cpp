@@ -5,31 +5,9 @@
 
 #include "context_module.h"
 #include "dump_prefixes.h"
-#include "openapi/forms_defaults.h"
 #include "xml_text.h"
 
 namespace {
-
-// The raw value that an absent attribute of an element means: the Forms default of the
-// property for the element's type (and, for items, item type). A subclassed object inherits
-// what it does not set; without its parent's module at hand it answers the default as well.
-std::string_view DefaultRaw(const TModuleDocument& doc, int32_t n, TPropId prop) {
-    const int16_t type = doc.Node(n).type;
-    if (type < 0)
-        return {};
-    std::string_view itemType = "Text Item";
-    if (type == static_cast<int16_t>(TObjectType::Item))
-        if (const TXmlAttr* a = doc.FindAttr(n, "ItemType"))
-            itemType = doc.RawValue(*a);
-    const TFormsDefault* row = FindFormsDefault(static_cast<TObjectType>(type), itemType, prop);
-    if (!row)
-        return {};
-    if (row->origin == TDefaultOrigin::SameAs) {
-        const TXmlAttr* a = doc.FindAttr(n, row->value);
-        return a ? doc.RawValue(*a) : std::string_view();
-    }
-    return row->value;
-}
 
 // The order in which the converter writes the children of an element, by element name.
 const struct {
@@ -127,7 +105,7 @@ TStatus TContext::ReadAttr(THandle object, TPropId prop, const TRef** ref, std::
     if (a) {
         *raw = doc.RawValue(*a);
     } else {
-        *raw = def.xml[0] ? DefaultRaw(doc, (*ref)->node, prop) : std::string_view();
+        *raw = def.xml[0] ? AbsentRaw(*(*ref)->module, (*ref)->node, prop) : std::string_view();
     }
     return TStatus::Success;
 }
@@ -200,6 +178,21 @@ TStatus TContext::GetText(THandle object, TPropId prop, std::string* value) cons
     if (TStatus st = ReadTypedAttr(object, prop, TPropType::Text, value, &ref, &raw, &present);
         st != TStatus::Success)
         return st;
+    if (HoldsElementLabels(*ref->module, ref->node, prop)) {
+        const TModuleDocument& doc = ref->module->doc;
+        value->clear();
+        bool first = true;
+        for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next) {
+            if (doc.LocalName(c) != "ListItemElement")
+                continue;
+            if (!first)
+                *value += '\n';
+            first = false;
+            if (const TXmlAttr* label = doc.FindAttr(c, "Name"))
+                *value += DecodeValue(doc.RawValue(*label));
+        }
+        return TStatus::Success;
+    }
     *value = DecodeValue(raw);
     return TStatus::Success;
 }
@@ -279,7 +272,11 @@ TStatus TContext::GetObject(THandle object, TPropId prop, THandle* value) const 
             }
             break;
         case TPropKind::Reference: {
+            // A subclassed object names what its parent names, unless it names its own.
+            const TModule* from = &m;
             const TXmlAttr* a = doc.FindAttr(ref->node, def.via);
+            if (!a)
+                a = InheritedAttr(m, ref->node, def.via, &from);
             if (!a)
                 break;
             TObjectType target = def.target;
@@ -290,7 +287,7 @@ TStatus TContext::GetObject(THandle object, TPropId prop, THandle* value) const 
                     break;
                 target = *type;
             }
-            found = FindByName(m, target, DecodeValue(doc.RawValue(*a)));
+            found = FindByName(m, target, DecodeValue(from->doc.RawValue(*a)));
             break;
         }
         default:
@@ -377,6 +374,8 @@ TStatus TContext::SetText(THandle object, TPropId prop, std::string_view text) {
     const TPropertyDef& def = Property(prop);
     if (def.kind != TPropKind::Attribute)
         return TStatus::ReadOnly;
+    if (const TRef* ref = Resolve(object); HoldsElementLabels(*ref->module, ref->node, prop))
+        return current == value ? TStatus::Success : SetElementLabels(object, value);
     if (current == value && HasValue(object, prop))
         return TStatus::Success;
     if (!IsWritableText(value))
@@ -384,6 +383,34 @@ TStatus TContext::SetText(THandle object, TPropId prop, std::string_view text) {
     st = WriteRaw(object, def, EncodeValue(value));
     SyncTextGraphic(object, prop);
     return st;
+}
+
+TStatus TContext::SetElementLabels(THandle object, std::string_view labels) {
+    const TRef* ref = Resolve(object);
+    TModuleDocument& doc = ref->module->doc;
+    std::vector<int32_t> elements;
+    for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next)
+        if (doc.LocalName(c) == "ListItemElement")
+            elements.push_back(c);
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        const size_t end = labels.find('\n', start);
+        lines.push_back(labels.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    if (lines.size() != elements.size())
+        return TStatus::BadArgument;  // elements are neither added nor removed by a label
+    for (std::string_view line : lines)
+        if (!IsWritableText(line))
+            return TStatus::BadArgument;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const TXmlAttr* label = doc.FindAttr(elements[i], "Name");
+        if (!label || DecodeValue(doc.RawValue(*label)) != lines[i])
+            doc.SetAttr(elements[i], "Name", {}, EncodeValue(lines[i]));
+    }
+    return TStatus::Success;
 }
 
 TStatus TContext::ClearValue(THandle object, TPropId prop) {
@@ -539,7 +566,7 @@ TStatus TContext::Create(THandle owner, std::string_view name, TObjectType type,
         return TStatus::Failure;
     m.doc.SetType(n, type);
     if (m.dumpAll && !m.prefix.empty())
-        AddSiblingDefaults(m.doc, n, m.prefix);
+        AddSiblingDefaults(m.doc, n, m.prefix, n);
     AdjustCounters(m, ownerNode, +1);
     *object = HandleOf(m, n);
     return TStatus::Success;
@@ -562,12 +589,6 @@ TStatus TContext::Destroy(THandle object) {
 
 namespace {
 
-// The attributes that tie an object to its parent or mark it as a library object.
-constexpr std::string_view kLinks[] = {
-    "ParentModule",        "ParentModuleType",  "ParentName",
-    "ParentType",          "ParentFilename",    "ParentModuleStorage",
-    "SubclassObjectGroup", "SubclassSubObject", "SmartClass"};
-
 // Makes a copied subtree independent of any parent: the links go, and in a DUMP=ALL module
 // (prefix base `module`) what was inherited or overridden on the subclassed object becomes
 // the object's own value. Answers false, changing nothing, when a subclassed element of a
@@ -589,7 +610,7 @@ bool MakeIndependent(TModuleDocument& doc, int32_t root, bool dumpAll, std::stri
     while (!pending.empty()) {
         const int32_t n = pending.back();
         pending.pop_back();
-        for (std::string_view link : kLinks)
+        for (std::string_view link : kSubclassLinks)
             doc.RemoveAttr(n, link);
         std::vector<std::pair<std::string, std::string>> renamed;  // local name, raw value
         for (const TXmlAttr& a : doc.Attrs(n)) {
@@ -648,6 +669,19 @@ TStatus TContext::Duplicate(THandle newOwner, THandle object, std::string_view n
         DeclarePrefix(to.doc, to.prefix + "_overridden");
     if (from.dumpAll != to.dumpAll || (to.dumpAll && from.prefix != to.prefix))
         AdaptPrefixes(to.doc, n, {from.dumpAll, from.prefix}, {to.dumpAll, to.prefix});
+    if (to.dumpAll && !to.prefix.empty()) {
+        // DUMP=ALL output writes every property of every object: the copy gets the defaults
+        // that objects of its kind there carry and its source left out.
+        std::vector<int32_t> pending{n};
+        while (!pending.empty()) {
+            const int32_t e = pending.back();
+            pending.pop_back();
+            if (to.doc.Node(e).type >= 0)
+                AddSiblingDefaults(to.doc, e, to.prefix, n);
+            for (int32_t c = to.doc.Node(e).firstChild; c != kNone; c = to.doc.Node(c).next)
+                pending.push_back(c);
+        }
+    }
     THandle h = HandleOf(to, n);
     const TXmlAttr* a = to.doc.FindAttr(n, NameAttrOf(type));
     if (a && DecodeValue(to.doc.RawValue(*a)) != name)

@@ -250,6 +250,9 @@ const TPropertyDef kProperties[] = {
     {"LOV X Position", "LovXPosition", T::Number, K::Attribute, O::Any, "", N::None, {}},
     {"LOV Y Position", "LovYPosition", T::Number, K::Attribute, O::Any, "", N::None, {}},
     {"LOVs", "", T::Object, K::Children, O::Lov, "", N::None, {}},
+    // A list item has no label; its Label stands for the labels of its list elements (the Name of
+    // each ListItemElement), one per line: the numbering has no type or property to spare for
+    // the elements, and Label is already an item's display text in every generation.
     {"Label", "Label", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Layout Data Block", "LayoutDataBlockName", T::Text, K::Attribute, O::Any, "", N::None, {}},
     {"Layout Style", "LayoutStyle", T::Number, K::Attribute, O::Any, "", N::None, k_layout_style},

@@ -209,8 +209,15 @@ TEST_F(TD2fTest, ReplicateRecordsTheSourceAsParent) {
     ASSERT_EQ(lines.size(), 1u);
     for (const char* attribute :
          {"ParentFilename=\"orders.fmb\"", "ParentModule=\"ORDERS\"", "ParentModuleType=\"12\"",
-          "ParentName=\"VA_CANCELLED\"", "ParentType=\"39\"", "FontStyle=\"Italic\""})
+          "ParentName=\"VA_CANCELLED\"", "ParentType=\"39\""})
         EXPECT_NE(lines[0].find(attribute), std::string::npos) << attribute;
+    // The replica inherits the source's values instead of holding copies of them.
+    constexpr d2fprop kFontStyle = 84;
+    EXPECT_EQ(lines[0].find("FontStyle"), std::string::npos) << lines[0];
+    int32_t style = 0, sourceStyle = -1;
+    EXPECT_EQ(d2fobgn_GetNumProp(ctx_, copy, kFontStyle, &style), D2FS_SUCCESS);
+    EXPECT_EQ(d2fobgn_GetNumProp(ctx_, source, kFontStyle, &sourceStyle), D2FS_SUCCESS);
+    EXPECT_EQ(style, sourceStyle);
 }
 
 // An object group copied into another module brings the objects its children name, so that
@@ -323,6 +330,64 @@ TEST_F(TD2fTest, SubClassWritesTheParentAttributes) {
     ASSERT_EQ(descriptionLine.size(), 1u);
     EXPECT_NE(descriptionLine[0].find("ParentFilename=\"" + File("stdlib.olb") + "\""),
               std::string::npos);
+}
+
+// A subclassed object holds only what differs from its parent and reads the rest from it: from
+// the parent's module when it is found beside the module or on FORMS_PATH, else as the default.
+TEST_F(TD2fTest, SubclassedObjectsHoldTheirDifferencesAndInheritTheRest) {
+    constexpr d2fprop kFontName = 82, kLabel = 118;
+    {
+        const d2fob products = LoadForm("products.fmb");
+        const d2fob library = LoadLibrary("stdlib.olb");
+        const d2fob button = Find(Find(library, "STD_ITEMS", kObjLibTab), "STD_BUTTON", kItem);
+        const d2fob price = Find(Find(products, "PROD", kBlock), "PRICE", kItem);
+        ASSERT_EQ(d2fobsc_SubClass(ctx_, price, button, 0), D2FS_SUCCESS);
+        EXPECT_EQ(GetText(price, kLabel), "<Button>");
+        Save(products, "products.fmb");
+    }
+    const std::string saved = Text("products.fmb");
+    const auto line = LinesWith(saved, "Name=\"PRICE\"");
+    ASSERT_EQ(line.size(), 1u);
+    // The button's font is inherited; the width and the prompt are the item's own.
+    EXPECT_EQ(line[0].find("FontName"), std::string::npos) << line[0];
+    EXPECT_NE(line[0].find("Width=\"80\""), std::string::npos) << line[0];
+    EXPECT_NE(line[0].find("Prompt=\"Price\""), std::string::npos) << line[0];
+
+    std::filesystem::create_directory(File("lib"));
+    const struct {
+        const char* name;
+        const char* libraryAt;  // where stdlib.olb is, or "" when nowhere
+        const char* formsPath;
+        const char* fontName;
+    } kCases[] = {
+        {"parent beside the module", "stdlib.olb", "", "Tahoma"},
+        {"parent on FORMS_PATH", "lib/stdlib.olb", "lib", "Tahoma"},
+        {"parent not found: the default", "", "", ""},
+    };
+    std::string at = "stdlib.olb";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (*c.libraryAt) {
+            std::filesystem::rename(File(at), File(c.libraryAt));
+            at = c.libraryAt;
+        } else {
+            std::filesystem::remove(File(at));
+        }
+        TScopedEnv path("FORMS_PATH", *c.formsPath ? File(c.formsPath) : "");
+        d2fctx ctx = 0;
+        d2fctxa attributes{};
+        ASSERT_EQ(d2fctxcr_Create(&ctx, &attributes), D2FS_SUCCESS);
+        d2fob form = 0, block = 0, price = 0;
+        ASSERT_EQ(d2ffmdld_Load(ctx, &form, File("products.fmb").c_str()), D2FS_SUCCESS);
+        ASSERT_EQ(d2fobfo_FindObj(ctx, form, "PROD", kBlock, &block), D2FS_SUCCESS);
+        ASSERT_EQ(d2fobfo_FindObj(ctx, block, "PRICE", kItem, &price), D2FS_SUCCESS);
+        char* font = nullptr;
+        ASSERT_EQ(d2fobgt_GetTextProp(ctx, price, kFontName, &font), D2FS_SUCCESS);
+        EXPECT_EQ(std::string(font ? font : ""), c.fontName);
+        ASSERT_EQ(d2ffmdsv_Save(ctx, form, nullptr), D2FS_SUCCESS);
+        EXPECT_EQ(Text("products.fmb"), saved);
+        d2fctxde_Destroy(ctx);
+    }
 }
 
 TEST_F(TD2fTest, FindsObjectsByNameAndByPosition) {

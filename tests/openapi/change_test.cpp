@@ -106,6 +106,22 @@ TEST(Change, SetValueReadsBack) {
               TStatus::ReadOnly);
 }
 
+// The labels of a list item's elements are display texts: the item's Label stands for them,
+// one per line, and is set with as many lines as there are elements.
+TEST(Change, AListItemsLabelIsTheLabelsOfItsElements) {
+    TModuleFixture f("orders_fmb.xml");
+    const THandle status = f.At("BLOCK:ORD/ITEM:STATUS");
+    std::string labels;
+    ASSERT_EQ(f.ctx.GetText(status, Prop("Label"), &labels), TStatus::Success);
+    EXPECT_EQ(labels, "Open\nClosed");
+    for (const char* wrong : {"Open", "Open\nClosed\nLost"})
+        EXPECT_EQ(f.ctx.SetText(status, Prop("Label"), wrong), TStatus::BadArgument) << wrong;
+    EXPECT_FALSE(f.ctx.IsModified(f.module));
+    ASSERT_EQ(f.ctx.SetText(status, Prop("Label"), "Open\r\nShut & done"), TStatus::Success);
+    EXPECT_EQ(f.Saved(),
+              ReplaceOnce(f.Original(), R"(Name="Closed")", R"(Name="Shut &amp; done")"));
+}
+
 TEST(Change, DumpAllDeclaresAMissingPrefix) {
     TModuleFixture f("emp_fmb.xml");
     // The window is not subclassed, its Title a default: the new prefix is declared already.

@@ -73,13 +73,15 @@ TEST(DumpMode, CopiesAdaptTheirPrefixesToTheTargetModule) {
     THandle copy = 0;
     TTempDir dir;
 
-    // Default mode into DUMP=ALL: every value written was set locally.
+    // Default mode into DUMP=ALL: every value written was set locally, and the copy gets the
+    // defaults that an item of its kind there carries (not those of the subclassed BTN_SAVE).
     ASSERT_EQ(ctx.Duplicate(FindPath(ctx, emp, "BLOCK:EMP"),
                             FindPath(ctx, orders, "BLOCK:ORD/ITEM:ORDER_NO"), "", &copy),
               TStatus::Success);
     ASSERT_EQ(ctx.SaveModule(emp, dir.File("emp_fmb.xml")), TStatus::Success);
     std::string item = ElementText(ordersText, "<Item Name=\"ORDER_NO\"", "/>");
     item = std::regex_replace(item, std::regex(R"( (\w+)=")"), R"( EMP_overridden:$1=")");
+    item = ReplaceOnce(item, "/>", " EMP_default:Enabled=\"true\"/>");
     EXPECT_EQ(ReadFileText(dir.File("emp_fmb.xml")),
               ReplaceOnce(empText, "         </Item>\n      </Block>",
                           "         </Item>\n         " + item + "\n      </Block>"));
@@ -170,4 +172,32 @@ TEST(DumpMode, IndependentCopiesOwnWhatTheirSourceInherited) {
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(ctx.HasValue(copy, static_cast<TPropId>(def - Properties().data())), c.kept);
     }
+}
+
+// Subclassed into a DUMP=ALL module, every attribute says where its value comes from: the
+// module that sets it for what the object inherits, the module's own for what it sets.
+TEST(DumpMode, SubclassedObjectsMarkWhatTheyInherit) {
+    TContext ctx;
+    THandle emp = 0, library = 0;
+    ASSERT_EQ(ctx.LoadModule(DataFile("emp_fmb.xml"), &emp), TStatus::Success);
+    ASSERT_EQ(ctx.LoadModule(DataFile("stdlib_olb.xml"), &library), TStatus::Success);
+    const THandle parent = FindPath(ctx, library, "OBJ_LIB_TAB:MSG_ALERTS/ALERT:ALERT_FATAL");
+    THandle copy = 0;
+    ASSERT_EQ(ctx.Duplicate(emp, parent, "", &copy, true), TStatus::Success);
+    ASSERT_EQ(ctx.SetText(copy, Prop("Parent Module"), "STDLIB"), TStatus::Success);
+    ASSERT_EQ(ctx.SetText(copy, Prop("Parent Name"), "ALERT_FATAL"), TStatus::Success);
+    ASSERT_EQ(ctx.SetText(copy, Prop("Title"), "Fatal"), TStatus::Success);
+    EXPECT_TRUE(ctx.IsSubclassedFrom(copy, parent));
+    ASSERT_EQ(ctx.DropInherited(copy, parent), TStatus::Success);
+    TTempDir dir;
+    ASSERT_EQ(ctx.SaveModule(emp, dir.File("emp_fmb.xml")), TStatus::Success);
+    const std::string saved = ReadFileText(dir.File("emp_fmb.xml"));
+    EXPECT_NE(saved.find("<Alert EMP_inherited_overridden:Name=\"ALERT_FATAL\" "
+                         "STDLIB_inherited:Button2Label=\"\" STDLIB_inherited:AlertStyle=\"Stop\" "
+                         "EMP_inherited_overridden:ParentModule=\"STDLIB\" "
+                         "EMP_inherited_overridden:ParentName=\"ALERT_FATAL\" "
+                         "EMP_inherited_overridden:Title=\"Fatal\"/>"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("xmlns:STDLIB_inherited="), std::string::npos);
 }

@@ -149,7 +149,18 @@ d2fstatus ToD2fStatus(TStatus status) {
 }
 
 TD2fSession::TD2fSession(const TGeneration& generation)
-    : generation_(generation), nextCoord_(kFirstCoordHandle) {}
+    : generation_(generation), nextCoord_(kFirstCoordHandle) {
+    // Subclass parents are looked for where compiling looks for them.
+    model_.SetParentFinder([](const std::string& dir, const std::string& name,
+                              TObjectType moduleType) {
+        const TModuleFileKind kind = moduleType == TObjectType::FormModule ? TModuleFileKind::Form
+                                     : moduleType == TObjectType::MenuModule
+                                         ? TModuleFileKind::Menu
+                                         : TModuleFileKind::ObjectLibrary;
+        const std::optional<fs::path> file = FindModuleFile(dir, name, kind);
+        return file ? file->string() : std::string();
+    });
+}
 
 TD2fSession::~TD2fSession() = default;
 
@@ -706,11 +717,25 @@ d2fstatus TD2fSession::SubClass(d2fob object, d2fob parent, bool keepPath) {
             s != TStatus::Success)
             return ToD2fStatus(s);
     }
-    model_.SetText(object, kParentModule, parentModuleName);
-    model_.SetNumber(object, kParentModuleType, FileTypeCodes().TypeNumber(parentModuleType));
-    model_.SetText(object, kParentName, parentName);
-    model_.SetNumber(object, kParentType, FileTypeCodes().TypeNumber(parentType));
-    return D2FS_SUCCESS;
+    // A child of an object subclassed from the parent's owner is a sub-object: it is marked as
+    // such and names no parent of its own, as the converter writes it.
+    static const TPropId kOwner = Prop("Owner");
+    static const TPropId kSubObject = Prop("Subclass Sub Object");
+    THandle owner = 0, parentOwner = 0;
+    model_.GetObject(object, kOwner, &owner);
+    model_.GetObject(parent, kOwner, &parentOwner);
+    if (owner != 0 && parentOwner != 0 && model_.IsSubclassedFrom(owner, parentOwner)) {
+        for (const TPropId link :
+             {kParentFilename, kParentModule, kParentModuleType, kParentName, kParentType})
+            model_.ClearValue(object, link);
+        model_.SetBool(object, kSubObject, true);
+    } else {
+        model_.SetText(object, kParentModule, parentModuleName);
+        model_.SetNumber(object, kParentModuleType, FileTypeCodes().TypeNumber(parentModuleType));
+        model_.SetText(object, kParentName, parentName);
+        model_.SetNumber(object, kParentType, FileTypeCodes().TypeNumber(parentType));
+    }
+    return ToD2fStatus(model_.DropInherited(object, parent));
 }
 
 d2fstatus TD2fSession::Create(d2fob owner, const char* name, d2fotyp type, d2fob* object) {

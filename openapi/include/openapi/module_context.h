@@ -5,6 +5,8 @@
 // model properties (see property_def.h); a generation's numbers map onto them (generation.h).
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "openapi/status.h"
 
 using THandle = uint32_t;
+struct TXmlAttr;
 
 class TContext {
   public:
@@ -48,11 +51,23 @@ class TContext {
     // The name of an object (for data source columns, their column name).
     TStatus GetName(THandle object, std::string* name) const;
 
-    // Property access. A missing attribute reads as its default (false, 0, empty text). Numbers
+    // Finds the file of the module named `name` (a file name, a path or a module name) that holds
+    // a subclass parent, for a module in folder `moduleDir`; empty when there is none.
+    using TParentFinder = std::function<std::string(
+        const std::string& moduleDir, const std::string& name, TObjectType moduleType)>;
+    // Lets reads answer what subclassed objects inherit from parents in other modules: a
+    // module already loaded is used as it stands, another is read once (without a handle).
+    // Without a finder such values read as defaults.
+    void SetParentFinder(TParentFinder finder);
+
+    // Property access. A missing attribute reads as what a subclassed object inherits from its
+    // parent (when the parent is found), else as the Forms default (false, 0, empty text). Numbers
     // of enumerations read from the English value name (or a number written as such); a value
     // name without a number answers UnknownValue. Object properties answer 0 for none.
     TStatus GetBool(THandle object, TPropId prop, bool* value) const;
     TStatus GetNumber(THandle object, TPropId prop, int32_t* value) const;
+    // A list item has no label of its own: its Label is the labels of its elements, one per
+    // line, and is set with as many lines as it has elements.
     TStatus GetText(THandle object, TPropId prop, std::string* value) const;
     TStatus GetObject(THandle object, TPropId prop, THandle* value) const;
     // True when the object's element holds the property's attribute (set explicitly).
@@ -66,6 +81,17 @@ class TContext {
     TStatus ClearValue(THandle object, TPropId prop);
     // Sets a reference property to name `target` (0 clears the name).
     TStatus SetObject(THandle object, TPropId prop, THandle target);
+
+    // True when `object` is subclassed from `parent`: its links name the parent, or it is a
+    // sub-object (a child of a subclassed object) whose owner is subclassed from the parent's
+    // owner and whose name is the parent's.
+    bool IsSubclassedFrom(THandle object, THandle parent) const;
+    // Leaves a subclassed object holding only what differs from `parent`:
+    // a value the parent has too is dropped, since the object inherits it. In a DUMP=ALL module
+    // nothing is dropped; the prefixes say instead where each value comes from (the module
+    // that sets it, `ORIGIN_inherited`; a default, `MOD_default`; set here,
+    // `MOD_inherited_overridden`).
+    TStatus DropInherited(THandle object, THandle parent);
 
     // Multiplies every position, size and distance of the objects of a module (not the font
     // sizes) by the scale of its axis, rounded to whole units: what converting the module to
@@ -107,11 +133,38 @@ class TContext {
     TStatus ReadTypedAttr(THandle object, TPropId prop, TPropType type, const void* out,
                           const TRef** ref, std::string_view* raw, bool* present) const;
     TStatus WriteRaw(THandle object, const TPropertyDef& def, std::string_view raw);
+    // Sets the labels of a list item's elements, one line each.
+    TStatus SetElementLabels(THandle object, std::string_view labels);
     int32_t InsertionPoint(TModule& module, int32_t owner, std::string_view element) const;
     void AdjustCounters(TModule& module, int32_t owner, int delta);
     void Forget(TModule& module, int32_t node);
     int32_t FindByName(const TModule& module, TObjectType type, std::string_view name) const;
     void SyncTextGraphic(THandle object, TPropId prop);
+
+    // Reads and checks a module file, locked unless it is only looked at; null with the status
+    // and LastError when it fails.
+    std::unique_ptr<TModule> ReadModule(const std::string& path, TStatus* status, bool lock = true);
+    struct TSource {
+        const TModule* module = nullptr;
+        int32_t node = -1;
+    };
+    // The element a subclassed element inherits from: named by its links, or for a sub-object
+    // the same child of its owner's parent. None when it has no parent or it is not found.
+    TSource ParentOf(const TModule& module, int32_t node, int depth = 0) const;
+    // The attribute `local` that the element inherits through its parents, with the module
+    // that holds it; null when no parent sets it.
+    const TXmlAttr* InheritedAttr(const TModule& module, int32_t node, std::string_view local,
+                                  const TModule** from) const;
+    // The raw value an absent attribute means: inherited, else the Forms default.
+    std::string_view AbsentRaw(const TModule& module, int32_t node, TPropId prop) const;
+    // The ItemType of an item, set or inherited; "Text Item" when neither.
+    std::string_view ItemTypeOf(const TModule& module, int32_t node) const;
+    // True when `prop` of the element is the Label of a list item, which stands for the labels
+    // of the item's elements.
+    bool HoldsElementLabels(const TModule& module, int32_t node, TPropId prop) const;
+    // The module of a subclass parent (see SetParentFinder); null when it is not found.
+    const TModule* ParentModule(const TModule& module, const std::string& name,
+                                TObjectType moduleType) const;
 
     IModuleFileSystem* fs_;
     size_t maxFileSize_ = 256u << 20;
@@ -119,4 +172,10 @@ class TContext {
     std::vector<std::unique_ptr<TModule>> modules_;
     mutable std::vector<TRef> handles_;  // index = handle; entry 0 is unused
     bool syncing_ = false;               // a text graphic's twin values are being written
+    TParentFinder parentFinder_;
+    // Parent modules read for their values (kept until no module is loaded), and what each
+    // look-up (folder, name, type) found; the look-ups are forgotten when a module is loaded or
+    // closed.
+    mutable std::vector<std::unique_ptr<TModule>> parents_;
+    mutable std::map<std::string, const TModule*> parentLookups_;
 };

@@ -24,7 +24,8 @@ class IModuleFileHold {
 class IModuleFileSystem {
   public:
     virtual ~IModuleFileSystem() = default;
-    // Locks and reads a whole file; `hold` (may be null in fakes) keeps the lock. Fails with
+    // Locks and reads a whole file; `hold` keeps the lock. Without a `hold` the file is read
+    // without taking its lock (a module only looked at, never saved). Fails with
     // FileNotFound, FileUnreadable, NotRegularFile (a folder, a FIFO, a device), FileLocked
     // (another process held the lock for longer than the wait), or FileTooLarge (larger than
     // maxSize bytes), with a message naming the file.
