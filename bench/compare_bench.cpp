@@ -1,13 +1,15 @@
 // Times the module comparison of two generated forms of about 10 MB each (the second with a
 // few values changed) through the real qltf10 adapter, against loading and closing both, and
-// the comparison of the two read trees alone. Prints each time, its ratio to the loads, and
-// the growth of the process's peak memory against the size of the two modules.
+// the comparison of the two read trees alone. Prints each time (wall clock and processor time,
+// which other work on a busy machine disturbs less), its ratio to the loads, and the growth of
+// the process's peak memory against the size of the two modules.
 //
 // Usage: compare_bench [megabytes] [runs]
 
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,14 +32,30 @@ using TClock = std::chrono::steady_clock;
 
 constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
 
-// The shortest of `runs` timings of `step`, in milliseconds.
-double BestOf(int runs, const std::function<void()>& step) {
-    double best = -1;
+// A timing in milliseconds: wall clock, and the processor time of the process (which a machine
+// busy with other work disturbs less).
+struct TTiming {
+    double wall = -1;
+    double cpu = -1;
+};
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The shortest of `runs` timings of `step`, each clock on its own.
+TTiming BestOf(int runs, const std::function<void()>& step) {
+    TTiming best;
     for (int r = 0; r < runs; ++r) {
         const auto start = TClock::now();
+        const double cpuStart = CpuMs();
         step();
+        const double cpu = CpuMs() - cpuStart;
         const double ms = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-        best = best < 0 ? ms : std::min(best, ms);
+        best.wall = best.wall < 0 ? ms : std::min(best.wall, ms);
+        best.cpu = best.cpu < 0 ? cpu : std::min(best.cpu, cpu);
     }
     return best;
 }
@@ -108,7 +126,7 @@ int main(int argc, char** argv) {
         exitCode = 1;
     } else {
         const long startKb = PeakKilobytes();
-        const double loadMs = BestOf(runs, [&] {
+        const TTiming load = BestOf(runs, [&] {
             for (const auto& file : {oldFile, newFile}) {
                 TComPtr<IQltFileObject> obj;
                 if (QltOpenApi().LoadFile(file, obj) == 0 && obj)
@@ -117,7 +135,7 @@ int main(int argc, char** argv) {
         });
         TCountingContext ctx;
         TCompareResult result;
-        const double compareMs =
+        const TTiming compare =
             BestOf(runs, [&] { result = CompareFiles(ctx, newFile, oldFile, "", {}); });
         const long peakKb = PeakKilobytes();
 
@@ -125,7 +143,7 @@ int main(int argc, char** argv) {
         const auto newTree = Read(newFile, pool);
         const auto oldTree = Read(oldFile, pool);
         TCountingContext quiet;
-        const double treesMs = BestOf(runs, [&] {
+        const TTiming trees = BestOf(runs, [&] {
             TModuleComparison comparison(quiet, {});
             comparison.CompareCaches(*newTree->Root, *oldTree->Root);
         });
@@ -133,11 +151,14 @@ int main(int argc, char** argv) {
         const double modulesMb = 2.0 * static_cast<double>(text.size()) / (1 << 20);
         std::printf("modules: 2 x %.1f MB, %s, best of %d runs\n", modulesMb / 2,
                     result.FilesDiffer ? "different" : "the same", runs);
-        std::printf("load + close both (reference): %8.1f ms\n", loadMs);
-        std::printf("compare (read both, compare):  %8.1f ms  ratio %.2f\n", compareMs,
-                    compareMs / loadMs);
-        std::printf("compare the read trees only:   %8.1f ms  ratio %.2f\n", treesMs,
-                    treesMs / loadMs);
+        std::printf("%-32s %9s %9s %9s %9s\n", "", "wall ms", "ratio", "cpu ms", "ratio");
+        auto row = [&](const char* what, const TTiming& t) {
+            std::printf("%-32s %9.1f %9.2f %9.1f %9.2f\n", what, t.wall, t.wall / load.wall, t.cpu,
+                        t.cpu / load.cpu);
+        };
+        row("load + close both (reference)", load);
+        row("compare (read both, compare)", compare);
+        row("compare the read trees only", trees);
         std::printf("peak memory growth: %.1f MB = %.2f x the two modules\n",
                     static_cast<double>(peakKb - startKb) / 1024,
                     static_cast<double>(peakKb - startKb) / 1024 / modulesMb);

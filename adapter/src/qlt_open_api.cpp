@@ -358,3 +358,35 @@ HRESULT TQltOpenApi::CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit,
         *oCoordSys = new TQltObject(Site(), coord);
     });
 }
+
+HRESULT TQltOpenApi::GetPropValues(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                                   const int32_t* uTypes, QltPropValue* values, int32_t* found) {
+    return Guarded([&] {
+        if (!found || count < 0 || (count > 0 && (!uFPs || !uTypes || !values)))
+            throw std::invalid_argument("Missing argument");
+        *found = 0;
+        const auto size = static_cast<size_t>(count);
+        valueProps_.resize(size);
+        for (size_t i = 0; i < size; ++i)
+            valueProps_[i] = static_cast<d2fprop>(uFPs[i]);
+        valuesFound_.resize(size);
+        int32_t n = 0;
+        // A read that fails as a whole (no such object) finds nothing, as HasProp would answer
+        // for each property.
+        if (d2fobgv_GetValues(context_, HandleOf(obj), valueProps_.data(), uTypes, count,
+                              valuesFound_.data(), &n) != D2FS_SUCCESS)
+            return;
+        for (int32_t i = 0; i < n; ++i) {
+            const d2fpval& d = valuesFound_[static_cast<size_t>(i)];
+            QltPropValue& v = values[i];
+            v.Index = d.index;
+            v.Result = d.status;
+            v.Number = d.number;
+            if (d.text)
+                v.Text = d.text;
+            else
+                v.Text.clear();
+        }
+        *found = n;
+    });
+}

@@ -15,9 +15,16 @@
 #include "qlt_object.h"
 #include "typelib/qlt_interfaces.h"
 
-class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi> {
+class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi>, public IQltPropValues {
   public:
     TQltOpenApi(const TAdapterBuild& build, TServerLocks* locks);
+
+    // One reference count and QueryInterface for both interfaces.
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return TComObject::QueryInterface(iid, object);
+    }
+    uint32_t AddRef() override { return TComObject::AddRef(); }
+    uint32_t Release() override { return TComObject::Release(); }
 
     HRESULT Initialize() override;
     HRESULT Finalize() override;
@@ -46,6 +53,13 @@ class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi> {
     HRESULT CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit, VARIANT_BOOL bDefaultFontScaling,
                            int32_t uCellWidth, int32_t uCellHeight, IQltObject** oCoordSys,
                            int32_t* Result) override;
+    HRESULT GetPropValues(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                          const int32_t* uTypes, QltPropValue* values, int32_t* found) override;
+
+  protected:
+    void* QueryOther(const IID& iid) override {
+        return iid == IID_IQltPropValues ? static_cast<IQltPropValues*>(this) : nullptr;
+    }
 
   private:
     struct TPropInfo {
@@ -62,6 +76,9 @@ class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi> {
     std::vector<std::vector<int32_t>> propLists_;
     std::vector<TPropInfo> props_;
     std::vector<std::string> typeNames_;
+    // GetPropValues' request in Open API numbers and what it found.
+    std::vector<d2fprop> valueProps_;
+    std::vector<d2fpval> valuesFound_;
 };
 
 // The module kind of a file name: by its extension (".FMB" form, ".MMB" menu, ".PLL" PL/SQL

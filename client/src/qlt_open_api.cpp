@@ -285,6 +285,38 @@ int32_t TQltOpenApi::CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit, bool b
     return result;
 }
 
+bool TQltOpenApi::GetPropValues(IQltObject* obj, std::span<const int32_t> props,
+                                std::span<const int32_t> types, std::span<QltPropValue> values,
+                                int32_t& found) {
+    found = 0;
+    if (!api_ || !obj || types.size() != props.size() || values.size() < props.size())
+        return false;
+    if (!propValuesAsked_) {
+        propValuesAsked_ = true;
+        RunAdapterCall([&] {
+            propValues_ = api_.As<IQltPropValues>(IID_IQltPropValues);
+            return S_OK;
+        });
+    }
+    if (!propValues_)
+        return false;
+    // A failure is not shown: the reads one by one that follow report what is wrong.
+    const bool read = !RunAdapterCall([&] {
+        return propValues_->GetPropValues(obj, static_cast<int32_t>(props.size()), props.data(),
+                                          types.data(), values.data(), &found);
+    });
+    // Entries must name the request's properties in order, so that the caller can trust them.
+    bool sound = read && found >= 0 && static_cast<size_t>(found) <= props.size();
+    for (int32_t i = 0; sound && i < found; ++i) {
+        const int32_t index = values[static_cast<size_t>(i)].Index;
+        sound = index >= 0 && static_cast<size_t>(index) < props.size() &&
+                (i == 0 || index > values[static_cast<size_t>(i) - 1].Index);
+    }
+    if (!sound)
+        found = 0;
+    return sound;
+}
+
 #undef QLT_GUARDED
 
 TQltOpenApi& QltOpenApi() {

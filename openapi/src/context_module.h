@@ -33,6 +33,44 @@ struct TContext::TModule {
     mutable uint64_t namesRevision = UINT64_MAX;
 };
 
+// How ReadValues reads a list of properties of objects of one type (and, for items, item
+// type): the value each property has when its attribute is absent, where that is the same for
+// every such object, and which property each attribute name sets.
+struct TContext::TValuePlan {
+    enum TAbsent : uint8_t {
+        kConstant,  // `absent` below
+        kSameAs,    // the value of the attribute `sameAs` of the object
+        kDerived,   // computed from the object's children
+        kElementLabels,  // a list item's Label, read by GetText, set or not
+    };
+    struct TSlot {
+        const TPropertyDef* def = nullptr;  // null for an id that names no property
+        TAbsent how = kConstant;
+        std::string_view sameAs;
+        TValueRead absent;
+        int32_t nextSameXml = -1;  // the next slot of the same attribute name
+    };
+
+    int16_t type = -1;
+    std::string itemType;
+    std::vector<TPropId> props;
+    std::vector<TSlot> slots;
+    // Attribute name -> first slot it sets.
+    std::unordered_map<std::string_view, int32_t> firstSlot;
+    // Per object read: the raw value of each slot's attribute, and whether it was found.
+    std::vector<std::string_view> raw;
+    std::vector<uint8_t> present;
+};
+
+// A raw value as a Boolean: empty or "false" is false, "true" true (any letter case);
+// UnknownValue for anything else.
+TStatus BoolOfRaw(std::string_view raw, bool* value);
+// A raw value of property `def` of element `n` as a number (`present`: the element holds the
+// attribute; without it a derived count is computed); UnknownValue for a name that is neither
+// a number nor a value name.
+TStatus NumberOfRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& def,
+                    std::string_view raw, bool present, int32_t* value);
+
 // The attribute that names objects of a type: DSCName for data source columns, else Name.
 inline std::string_view NameAttrOf(TObjectType type) {
     return type == TObjectType::DataSourceColumn ? "DSCName" : "Name";

@@ -87,6 +87,36 @@ bool IsAttached(const TModuleDocument& doc, int32_t n) {
 
 }  // namespace
 
+TStatus BoolOfRaw(std::string_view raw, bool* value) {
+    *value = false;
+    if (raw.empty() || EqualsNoCase(raw, "false"))
+        return TStatus::Success;
+    if (EqualsNoCase(raw, "true")) {
+        *value = true;
+        return TStatus::Success;
+    }
+    return TStatus::UnknownValue;
+}
+
+TStatus NumberOfRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& def,
+                    std::string_view raw, bool present, int32_t* value) {
+    *value = 0;
+    if (!present && def.kind == TPropKind::Derived) {
+        // A list item's element count when the file does not state it.
+        for (int32_t c = doc.Node(n).firstChild; c != kNone; c = doc.Node(c).next)
+            if (doc.LocalName(c) == "ListItemElement")
+                ++*value;
+        return TStatus::Success;
+    }
+    if (raw.empty() || ParseInt(raw, value))
+        return TStatus::Success;
+    auto v = ValueOfName(def, DecodeValue(raw));
+    if (!v)
+        return TStatus::UnknownValue;
+    *value = *v;
+    return TStatus::Success;
+}
+
 TStatus TContext::ResolveProp(THandle object, TPropId prop, const TRef** ref) const {
     *ref = Resolve(object);
     if (!*ref)
@@ -135,14 +165,7 @@ TStatus TContext::GetBool(THandle object, TPropId prop, bool* value) const {
     if (TStatus st = ReadTypedAttr(object, prop, TPropType::Boolean, value, &ref, &raw, &present);
         st != TStatus::Success)
         return st;
-    *value = false;
-    if (raw.empty() || EqualsNoCase(raw, "false"))
-        return TStatus::Success;
-    if (EqualsNoCase(raw, "true")) {
-        *value = true;
-        return TStatus::Success;
-    }
-    return TStatus::UnknownValue;
+    return BoolOfRaw(raw, value);
 }
 
 TStatus TContext::GetNumber(THandle object, TPropId prop, int32_t* value) const {
@@ -152,23 +175,7 @@ TStatus TContext::GetNumber(THandle object, TPropId prop, int32_t* value) const 
     if (TStatus st = ReadTypedAttr(object, prop, TPropType::Number, value, &ref, &raw, &present);
         st != TStatus::Success)
         return st;
-    const TPropertyDef& def = Property(prop);
-    *value = 0;
-    if (!present && def.kind == TPropKind::Derived) {
-        // A list item's element count when the file does not state it.
-        const TModuleDocument& doc = ref->module->doc;
-        for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next)
-            if (doc.LocalName(c) == "ListItemElement")
-                ++*value;
-        return TStatus::Success;
-    }
-    if (raw.empty() || ParseInt(raw, value))
-        return TStatus::Success;
-    auto v = ValueOfName(def, DecodeValue(raw));
-    if (!v)
-        return TStatus::UnknownValue;
-    *value = *v;
-    return TStatus::Success;
+    return NumberOfRaw(ref->module->doc, ref->node, Property(prop), raw, present, value);
 }
 
 TStatus TContext::GetText(THandle object, TPropId prop, std::string* value) const {

@@ -286,7 +286,10 @@ void TOperationBase::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t pro
 
 void TOperationBase::WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
     IQltObject* obj = rec.Obj;
-    for (const TPropInfo& info : WantedProps(rec.ObjType)) {
+    const std::vector<TPropInfo>& wanted = WantedProps(rec.ObjType);
+    if (ReadsValuesAtOnce() && WalkValuesAtOnce(ctx, rec, wanted, node))
+        return;
+    for (const TPropInfo& info : wanted) {
         const int32_t p = info.prop;
         try {
             if (!CallHasProp(obj, p))
@@ -311,6 +314,39 @@ void TOperationBase::WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeN
             LogPropertyException(ctx, e.what(), p);
         }
     }
+}
+
+bool TOperationBase::WalkValuesAtOnce(TContextBase& ctx, TObj& rec,
+                                      const std::vector<TPropInfo>& wanted,
+                                      TContextTreeNodeBase* node) {
+    propsAtOnce_.resize(wanted.size());
+    typesAtOnce_.resize(wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        propsAtOnce_[i] = wanted[i].prop;
+        typesAtOnce_[i] = wanted[i].type;
+    }
+    if (valuesAtOnce_.size() < wanted.size())
+        valuesAtOnce_.resize(wanted.size());
+    int32_t found = 0;
+    if (!QltOpenApi().GetPropValues(rec.Obj, propsAtOnce_, typesAtOnce_, valuesAtOnce_, found))
+        return false;
+    for (int32_t i = 0; i < found; ++i) {
+        const QltPropValue& v = valuesAtOnce_[static_cast<size_t>(i)];
+        const TPropInfo& info = wanted[static_cast<size_t>(v.Index)];
+        try {
+            if (v.Result != 0)
+                LogUnreadable(ctx, rec, info.prop, v.Result);
+            else if (info.type == qptBoolean)
+                BoolProp(ctx, rec, info.prop, v.Number != 0, node);
+            else if (info.type == qptNumeric)
+                NumProp(ctx, rec, info.prop, v.Number, node);
+            else
+                TextProp(ctx, rec, info.prop, v.Text, node);
+        } catch (const std::exception& e) {
+            LogPropertyException(ctx, e.what(), info.prop);
+        }
+    }
+    return true;
 }
 
 void TOperationBase::WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {

@@ -108,6 +108,7 @@ void TOperationParse::BeforeExecute(TContextBase& ctx) {
     }
     if (!Pool)
         Pool = std::make_shared<TValuePool>();
+    lastIds_.clear();
     Root = std::make_unique<TQltObjectCache>();
     Root->Pool = Pool;
     Current = Root.get();
@@ -194,13 +195,35 @@ bool TOperationParse::WantProps(TContextBase& ctx, TObj& rec) {
     return !Options || Options->AllTypes || Options->IsTypeSelected(rec.ObjType);
 }
 
-void TOperationParse::StoreValue(const TObj& rec, int32_t propNo, const TPropValue& value) {
+void TOperationParse::StoreValue(const TObj& rec, int32_t propNo, TPropValue::TKind kind,
+                                 int32_t num, std::string_view text) {
     if (!PropertyWanted(rec, propNo))
         return;
     if (!pendingProps_.empty() && pendingProps_.back() >= propNo)
         SealCurrent();
     pendingProps_.push_back(propNo);
-    pendingIds_.push_back(Pool->Add(value));
+    pendingIds_.push_back(PoolNumber(propNo, kind, num, text));
+}
+
+uint32_t TOperationParse::PoolNumber(int32_t propNo, TPropValue::TKind kind, int32_t num,
+                                     std::string_view text) {
+    // Property numbers are small; an odd one goes to the pool without the shortcut.
+    constexpr int32_t kRemembered = 4096;
+    const bool remembered = propNo >= 0 && propNo < kRemembered;
+    if (remembered) {
+        if (lastIds_.size() <= static_cast<size_t>(propNo))
+            lastIds_.resize(static_cast<size_t>(propNo) + 1, kNoId);
+        const uint32_t last = lastIds_[static_cast<size_t>(propNo)];
+        if (last != kNoId) {
+            const TPropValue& v = (*Pool)[last];
+            if (v.Kind == kind && v.Num == num && v.Text == text)
+                return last;
+        }
+    }
+    const uint32_t id = Pool->Add({kind, num, std::string(text)});
+    if (remembered)
+        lastIds_[static_cast<size_t>(propNo)] = id;
+    return id;
 }
 
 void TOperationParse::SealCurrent() {
@@ -213,17 +236,17 @@ void TOperationParse::SealCurrent() {
 
 void TOperationParse::BoolProp(TContextBase&, TObj& rec, int32_t propNo, bool value,
                                TContextTreeNodeBase*) {
-    StoreValue(rec, propNo, {TPropValue::kBoolean, value ? 1 : 0, {}});
+    StoreValue(rec, propNo, TPropValue::kBoolean, value ? 1 : 0, {});
 }
 
 void TOperationParse::NumProp(TContextBase&, TObj& rec, int32_t propNo, int32_t value,
                               TContextTreeNodeBase*) {
-    StoreValue(rec, propNo, {TPropValue::kNumeric, value, {}});
+    StoreValue(rec, propNo, TPropValue::kNumeric, value, {});
 }
 
 void TOperationParse::TextProp(TContextBase&, TObj& rec, int32_t propNo, const std::string& value,
                                TContextTreeNodeBase*) {
-    StoreValue(rec, propNo, {TPropValue::kText, 0, value});
+    StoreValue(rec, propNo, TPropValue::kText, 0, value);
 }
 
 void TOperationParse::BeginObjProp(TContextBase&, TObj&, int32_t, TContextTreeNodeBase*) {

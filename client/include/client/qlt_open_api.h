@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,12 +52,23 @@ class TQltOpenApi {
     int32_t GetClassFP(QltPropClass uClass, int32_t uIndex);
     int32_t CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit, bool bDefaultFontScaling,
                            int32_t uCellWidth, int32_t uCellHeight, TComPtr<IQltObject>& oCoordSys);
+    // Reads the simple properties `props` of `obj`, each as the type in `types`, in one
+    // adapter call: `values` (at least as many entries as `props`) gets one entry per property
+    // that the object has, in request order, and `found` their number. False, with nothing
+    // shown, when there is no adapter, the adapter has no bulk read, or the call failed or
+    // answered entries out of order: then read one by one.
+    bool GetPropValues(IQltObject* obj, std::span<const int32_t> props,
+                       std::span<const int32_t> types, std::span<QltPropValue> values,
+                       int32_t& found);
 
   private:
     // True when the call succeeded; otherwise shows the "Exception calling" message.
     bool Guard(std::string_view callName, std::optional<std::string> failure);
 
     TComPtr<IQltOpenApi> api_;
+    // The adapter's bulk read, asked for once.
+    TComPtr<IQltPropValues> propValues_;
+    bool propValuesAsked_ = false;
     std::string failureReason_;
 };
 

@@ -213,6 +213,13 @@ d2fstatus d2fobhp_HasProp(d2fctx ctx, d2fob object, d2fprop prop) {
     return InContext(ctx, [&](TD2fSession& s) { return s.HasProp(object, prop); });
 }
 
+d2fstatus d2fobgv_GetValues(d2fctx ctx, d2fob object, const d2fprop* props, const int32_t* types,
+                            int32_t count, d2fpval* values, int32_t* found) {
+    return WithOut(ctx, found, [&](TD2fSession& s) {
+        return s.GetValues(object, props, types, count, values, found);
+    });
+}
+
 d2fstatus d2fobde_Destroy(d2fctx ctx, d2fob object) {
     return InContext(ctx, [&](TD2fSession& s) { return s.Destroy(object); });
 }

@@ -450,13 +450,18 @@ d2fstatus TD2fSession::GetNumber(d2fob object, d2fprop prop, int32_t* value) {
         return D2FS_SUCCESS;
     }
     const TStatus status = model_.GetNumber(object, id, value);
-    // Files hold type codes in their own numbering; a code this generation has no type for is
-    // answered as it stands.
-    if (status == TStatus::Success && IsTypeCode(id))
-        if (const auto type = FileTypeCodes().TypeOf(*value);
-            type && generation_.TypeNumber(*type) >= 0)
-            *value = generation_.TypeNumber(*type);
+    if (status == TStatus::Success)
+        *value = FromFileNumbering(id, *value);
     return ToD2fStatus(status);
+}
+
+int32_t TD2fSession::FromFileNumbering(TPropId id, int32_t value) const {
+    // Files hold type codes in their own numbering.
+    if (IsTypeCode(id))
+        if (const auto type = FileTypeCodes().TypeOf(value);
+            type && generation_.TypeNumber(*type) >= 0)
+            return generation_.TypeNumber(*type);
+    return value;
 }
 
 d2fstatus TD2fSession::GetText(d2fob object, d2fprop prop, char** value) {

@@ -5,6 +5,7 @@
 // translate the generation's numbers into the model and the model's statuses into d2f statuses.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ class TD2fSession {
     d2fstatus GetNumber(d2fob object, d2fprop prop, int32_t* value);
     d2fstatus GetText(d2fob object, d2fprop prop, char** value);
     d2fstatus GetObject(d2fob object, d2fprop prop, d2fob* value);
+    // d2fobgv_GetValues: HasProp and the getter of each property's type, for many properties.
+    d2fstatus GetValues(d2fob object, const d2fprop* props, const int32_t* types, int32_t count,
+                        d2fpval* values, int32_t* found);
     d2fstatus SetBool(d2fob object, d2fprop prop, bool value);
     d2fstatus SetNumber(d2fob object, d2fprop prop, int32_t value);
     d2fstatus SetText(d2fob object, d2fprop prop, const char* value);
@@ -86,6 +90,27 @@ class TD2fSession {
     // True for the properties that hold object type codes (Parent Type, Parent Module Type),
     // which files hold in the numbering of FileTypeCodes.
     static bool IsTypeCode(TPropId id);
+    // A number read from property `id`: a type code in the file's numbering becomes this
+    // generation's (a code it has no type for stays as it stands); others are unchanged.
+    int32_t FromFileNumbering(TPropId id, int32_t value) const;
+    // What GetValues learnt of one request for objects of one type: the properties that such
+    // an object may have, in request order.
+    struct TValueRequest {
+        struct TCandidate {
+            int32_t index;  // in the request
+            TPropId id;
+            d2fstatus status;  // SUCCESS: read it; otherwise what its entry answers
+            bool ifSet;        // a property class has it only when it sets it
+        };
+        d2fotyp type = 0;
+        std::vector<d2fprop> props;
+        std::vector<int32_t> types;
+        std::vector<TCandidate> candidates;
+    };
+    const TValueRequest& ValueRequest(d2fotyp type, const d2fprop* props, const int32_t* types,
+                                      int32_t count);
+    // An entry of GetValues for a free-standing coordinate system, by the single getters.
+    void ReadCoordValue(d2fob object, d2fprop prop, int32_t type, d2fpval& v);
     // The direct child of `owner` of that type whose name matches (letter case ignored) and,
     // when `unitType` is given, of that program unit type; 0 when there is none.
     THandle FindChild(THandle owner, TObjectType type, std::string_view name,
@@ -109,6 +134,13 @@ class TD2fSession {
     std::string text_;
     std::unique_ptr<IDatabase> database_;
     std::string failureReason_;
+    // GetValues' requests, the model ids and entries of the properties it reads and the values
+    // read; the texts handed out stay in `valueReads_` (and `coordTexts_`).
+    std::vector<TValueRequest> valueRequests_;
+    std::vector<TPropId> valueIds_;
+    std::vector<int32_t> valueEntries_;
+    std::vector<TValueRead> valueReads_;
+    std::deque<std::string> coordTexts_;
     // The type of the object asked last (handles are never reused and types never change;
     // whatever may destroy objects forgets it).
     d2fob lastTyped_ = 0;

@@ -209,6 +209,27 @@ D2F_API d2fstatus d2fobst_SetTextProp(d2fctx ctx, d2fob object, d2fprop prop, co
 // YES when the object has the property, NO when not; BAD_CONTEXT; WRONG_OBJECT.
 D2F_API d2fstatus d2fobhp_HasProp(d2fctx ctx, d2fob object, d2fprop prop);
 
+// A property value found by d2fobgv_GetValues.
+typedef struct d2fpval {
+    int32_t index;     // the position of the property in the request
+    d2fstatus status;  // the status of the getter of the type asked (BAD_ARGUMENT for a type
+                       // without getter)
+    int32_t number;    // with SUCCESS: the Boolean (0 or 1) or the number
+    const char* text;  // with SUCCESS: the text; null for the other types
+} d2fpval;
+
+// An addition of this implementation: reads the `count` properties props[i] of one object,
+// each as the type types[i] (D2FP_TYPE_BOOLEAN, _NUMBER or _TEXT), at once, as d2fobhp_HasProp
+// and the getter of that type would one by one. `values` (room for `count`) gets one entry per
+// property that the object has, in the order of `props`, and `found` their number. A walk that
+// reads every object's properties saves a call or two per property. The texts stay valid
+// until the next call of this function in the context. Statuses: SUCCESS (each entry has its
+// own); BAD_CONTEXT; WRONG_OBJECT; BAD_ARGUMENT (a null array with a count, a negative count,
+// or found null).
+D2F_API d2fstatus d2fobgv_GetValues(d2fctx ctx, d2fob object, const d2fprop* props,
+                                    const int32_t* types, int32_t count, d2fpval* values,
+                                    int32_t* found);
+
 // Destroys an object with everything it owns; a module handle closes the module (nothing is
 // saved). Handles of destroyed objects answer WRONG_OBJECT afterwards. Statuses: SUCCESS;
 // BAD_CONTEXT; WRONG_OBJECT.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,13 @@
 
 using THandle = uint32_t;
 struct TXmlAttr;
+
+// One property value as TContext::ReadValues answers it.
+struct TValueRead {
+    TStatus status = TStatus::Success;
+    int32_t number = 0;  // a Boolean (0 or 1) or a number
+    std::string text;
+};
 
 class TContext {
   public:
@@ -70,6 +78,13 @@ class TContext {
     // line, and is set with as many lines as it has elements.
     TStatus GetText(THandle object, TPropId prop, std::string* value) const;
     TStatus GetObject(THandle object, TPropId prop, THandle* value) const;
+    // The values of the properties `props` of an object, each as GetBool, GetNumber or GetText
+    // (by its data type) answers it, into `out` (one entry per property): the object's
+    // attributes are looked at once, so reading most properties of an object costs little
+    // more than reading one. BadHandle or BadArgument (sizes differ) for the whole call; a
+    // property's own failure is in its entry.
+    TStatus ReadValues(THandle object, std::span<const TPropId> props,
+                       std::span<TValueRead> out) const;
     // True when the object's element holds the property's attribute (set explicitly).
     bool HasValue(THandle object, TPropId prop) const;
     // Writes change only the property's attribute; writing the current value changes nothing.
@@ -117,6 +132,7 @@ class TContext {
 
   private:
     struct TModule;
+    struct TValuePlan;
     struct TRef {
         TModule* module = nullptr;
         int32_t node = -1;
@@ -162,6 +178,8 @@ class TContext {
     // True when `prop` of the element is the Label of a list item, which stands for the labels
     // of the item's elements.
     bool HoldsElementLabels(const TModule& module, int32_t node, TPropId prop) const;
+    // One value of ReadValues, by the getter of the property's data type.
+    void ReadOne(THandle object, TPropId prop, TValueRead& out) const;
     // The module of a subclass parent (see SetParentFinder); null when it is not found.
     const TModule* ParentModule(const TModule& module, const std::string& name,
                                 TObjectType moduleType) const;
@@ -178,4 +196,6 @@ class TContext {
     // closed.
     mutable std::vector<std::unique_ptr<TModule>> parents_;
     mutable std::map<std::string, const TModule*> parentLookups_;
+    // What ReadValues learnt of each object type, item type and property list it was asked.
+    mutable std::vector<std::unique_ptr<TValuePlan>> valuePlans_;
 };

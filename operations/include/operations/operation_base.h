@@ -84,6 +84,10 @@ class TOperationBase {
     // object for it nor reads it; what the operation reports stays the same. Asked once per
     // type and property in each module walk.
     virtual bool WantsProp(int32_t objType, int32_t propNo, int32_t propType);
+    // Whether the walk reads the simple properties of an object in one adapter call (where
+    // the adapter can) instead of one call or two per property: false. Only for operations
+    // whose hooks change nothing, since all values of an object are read before its first hook.
+    virtual bool ReadsValuesAtOnce() const { return false; }
 
     // BeforeCheck, CheckParams, AfterCheck; the result of CheckParams.
     bool Check(TContextBase& ctx);
@@ -153,6 +157,9 @@ class TOperationBase {
     // The simple properties of `props_` that the operation wants of objects of the type.
     const std::vector<TPropInfo>& WantedProps(int32_t objType);
     void WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
+    // WalkSimpleProps through one bulk read of `wanted`; false when the adapter cannot.
+    bool WalkValuesAtOnce(TContextBase& ctx, TObj& rec, const std::vector<TPropInfo>& wanted,
+                          TContextTreeNodeBase* node);
     void WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
     void WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop, TContextTreeNodeBase* node);
     void WalkLibraryMembers(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
@@ -170,6 +177,10 @@ class TOperationBase {
     std::vector<std::vector<TPropInfo>> wanted_;
     std::vector<bool> wantedKnown_;
     std::vector<TPropInfo> wantedOther_;
+    // The request and the answer of WalkValuesAtOnce.
+    std::vector<int32_t> propsAtOnce_;
+    std::vector<int32_t> typesAtOnce_;
+    std::vector<QltPropValue> valuesAtOnce_;
     bool parseOlb_ = false;
     bool parseOlt_ = false;
     int depth_ = 0;

@@ -118,6 +118,8 @@ class TOperationParse : public TOperationFile {
     bool WantProps(TContextBase& ctx, TObj& rec) override;
     // The walk reads only the properties whose values are stored.
     bool WantsProp(int32_t objType, int32_t propNo, int32_t propType) override;
+    // The values of an object are read in one call: the walk changes nothing.
+    bool ReadsValuesAtOnce() const override { return true; }
 
     // Whether the value of `propNo` of the object is stored: always without options;
     // otherwise when its type takes part and the property is selected for it or for all types
@@ -134,13 +136,20 @@ class TOperationParse : public TOperationFile {
     TQltObjectCache* Current = nullptr;
 
   private:
-    void StoreValue(const TObj& rec, int32_t propNo, const TPropValue& value);
+    void StoreValue(const TObj& rec, int32_t propNo, TPropValue::TKind kind, int32_t num,
+                    std::string_view text);
+    // The pool number of a value of `propNo`.
+    uint32_t PoolNumber(int32_t propNo, TPropValue::TKind kind, int32_t num, std::string_view text);
     // Moves the values gathered for Current into it, at their exact size.
     void SealCurrent();
 
     // The values of Current, gathered while its properties are walked.
     TPropLayout pendingProps_;
     std::vector<uint32_t> pendingIds_;
+    // Per property number, the pool number of the value stored last (kNoId for none): most
+    // objects repeat the values of the object before, which then need no look-up in the pool.
+    static constexpr uint32_t kNoId = UINT32_MAX;
+    std::vector<uint32_t> lastIds_;
     // The caches whose child lists are being walked, innermost last.
     std::vector<TQltObjectCache*> owners_;
     // Set by ChildObject for the walk of that child; a walk without it is a library member's.

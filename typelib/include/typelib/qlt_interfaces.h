@@ -63,6 +63,7 @@ inline constexpr GUID LIBID_QltLib = GuidLiteral("{30B3BD0D-5D57-488D-B0F0-4BAFA
 inline constexpr GUID IID_IQltOpenApi = GuidLiteral("{453AA3E2-08D7-42E9-A612-0ACB15D322C5}");
 inline constexpr GUID IID_IQltObject = GuidLiteral("{B84E762A-E5A4-4AD3-BBC5-35510DEADE49}");
 inline constexpr GUID IID_IQltFileObject = GuidLiteral("{6B955415-36FA-4B89-8FDF-1EC7D8B0FD6E}");
+inline constexpr GUID IID_IQltPropValues = GuidLiteral("{AFA83023-513A-49BD-BE44-5A5089FFD6D4}");
 inline constexpr GUID GUID_QltObjectType = GuidLiteral("{51830E23-E9CC-4FAC-84C0-D9FE568F5DA9}");
 inline constexpr GUID GUID_QltFunction = GuidLiteral("{308BB691-EAC5-49F9-B1F7-73A43258DE49}");
 inline constexpr GUID GUID_QltPropClass = GuidLiteral("{AD6A951C-B280-4808-9028-C13959AAE910}");
@@ -159,4 +160,26 @@ struct IQltFileObject : IQltObject {
 
   protected:
     ~IQltFileObject() = default;
+};
+
+// A property value found by IQltPropValues::GetPropValues.
+struct QltPropValue {
+    int32_t Index = 0;   // the position of its property in the request
+    int32_t Result = 0;  // the status of the read
+    int32_t Number = 0;  // when Result is 0: a Boolean (0 or 1) or a number
+    std::string Text;    // when Result is 0: the text of a property read as text
+};
+
+// A bulk read that an adapter's API object may offer besides IQltOpenApi (ask with
+// QueryInterface): many simple property values of one object in one call, for walks that only
+// read. The answers are those of HasProp and GetBoolProp/GetNumProp/GetTextProp one by one.
+struct IQltPropValues : IUnknown {
+    // Reads the `count` properties uFPs[i] of `obj`, each as the type uTypes[i] (qptBoolean,
+    // qptNumeric or qptText): `values` (room for `count`) gets one entry per property that
+    // the object has, in request order, and `found` their number.
+    virtual HRESULT GetPropValues(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                                  const int32_t* uTypes, QltPropValue* values, int32_t* found) = 0;
+
+  protected:
+    ~IQltPropValues() = default;
 };

@@ -1,0 +1,179 @@
+// Reading many property values of one object at once (TContext::ReadValues).
+
+#include <algorithm>
+
+#include "context_module.h"
+#include "openapi/forms_defaults.h"
+#include "xml_text.h"
+
+namespace {
+
+// Plans kept at most; past that they are all forgotten (a walk asks few distinct lists).
+constexpr size_t kMaxPlans = 256;
+
+// DecodeValue into `text`, keeping its storage when the raw value needs no decoding.
+void DecodeInto(std::string_view raw, std::string& text) {
+    if (raw.find('&') == std::string_view::npos)
+        text.assign(raw);
+    else
+        text = DecodeValue(raw);
+}
+
+// What the typed getter of the property's data type answers for a raw value.
+void ReadRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& def, std::string_view raw,
+             bool present, TValueRead& out) {
+    out.number = 0;
+    switch (def.type) {
+        case TPropType::Boolean: {
+            bool value = false;
+            out.status = BoolOfRaw(raw, &value);
+            out.number = value ? 1 : 0;
+            break;
+        }
+        case TPropType::Number:
+            out.status = NumberOfRaw(doc, n, def, raw, present, &out.number);
+            break;
+        case TPropType::Text:
+            out.status = TStatus::Success;
+            DecodeInto(raw, out.text);
+            break;
+        default:
+            out.status = TStatus::WrongPropertyType;
+            break;
+    }
+}
+
+}  // namespace
+
+TStatus TContext::ReadValues(THandle object, std::span<const TPropId> props,
+                             std::span<TValueRead> out) const {
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (props.size() != out.size())
+        return TStatus::BadArgument;
+    const TModule& module = *ref->module;
+    const TModuleDocument& doc = module.doc;
+    const int32_t n = ref->node;
+    // What a subclassed element (or one inside a subclassed owner) does not set, it inherits:
+    // its values are read one by one.
+    if (ParentOf(module, n).module) {
+        for (size_t i = 0; i < out.size(); ++i)
+            ReadOne(object, props[i], out[i]);
+        return TStatus::Success;
+    }
+    const int16_t type = doc.Node(n).type;
+    const std::string_view itemType = ItemTypeOf(module, n);
+
+    TValuePlan* plan = nullptr;
+    for (const auto& p : valuePlans_)
+        if (p->type == type && p->itemType == itemType &&
+            std::equal(p->props.begin(), p->props.end(), props.begin(), props.end())) {
+            plan = p.get();
+            break;
+        }
+    if (!plan) {
+        if (valuePlans_.size() >= kMaxPlans)
+            valuePlans_.clear();
+        auto made = std::make_unique<TValuePlan>();
+        made->type = type;
+        made->itemType = itemType;
+        made->props.assign(props.begin(), props.end());
+        made->slots.resize(props.size());
+        made->raw.resize(props.size());
+        made->present.resize(props.size());
+        for (size_t i = props.size(); i-- > 0;) {
+            TValuePlan::TSlot& slot = made->slots[i];
+            if (props[i] >= Properties().size()) {
+                slot.absent.status = TStatus::BadArgument;
+                continue;
+            }
+            const TPropertyDef& def = Property(props[i]);
+            slot.def = &def;
+            const bool hasXml = def.xml[0] != '\0';
+            if (hasXml) {
+                // Filled from the last slot down, so that a name leads to its first slot.
+                auto [it, added] = made->firstSlot.try_emplace(def.xml, static_cast<int32_t>(i));
+                if (!added) {
+                    slot.nextSameXml = it->second;
+                    it->second = static_cast<int32_t>(i);
+                }
+            }
+            const TFormsDefault* row =
+                hasXml && type >= 0
+                    ? FindFormsDefault(static_cast<TObjectType>(type), itemType, props[i])
+                    : nullptr;
+            if (HoldsElementLabels(module, n, props[i])) {
+                slot.how = TValuePlan::kElementLabels;
+            } else if (def.type == TPropType::Number && def.kind == TPropKind::Derived) {
+                slot.how = TValuePlan::kDerived;
+            } else if (row && row->origin == TDefaultOrigin::SameAs) {
+                slot.how = TValuePlan::kSameAs;
+                slot.sameAs = row->value;
+            } else {
+                ReadRaw(doc, n, def, row ? std::string_view(row->value) : std::string_view(), false,
+                        slot.absent);
+            }
+        }
+        plan = valuePlans_.emplace_back(std::move(made)).get();
+    }
+
+    std::fill(plan->present.begin(), plan->present.end(), uint8_t{0});
+    for (const TXmlAttr& a : doc.Attrs(n)) {
+        const auto it = plan->firstSlot.find(doc.AttrLocal(a));
+        if (it == plan->firstSlot.end())
+            continue;
+        for (int32_t s = it->second; s >= 0; s = plan->slots[static_cast<size_t>(s)].nextSameXml) {
+            const auto i = static_cast<size_t>(s);
+            // The first attribute of a name counts, as FindAttr finds it.
+            if (!plan->present[i]) {
+                plan->present[i] = 1;
+                plan->raw[i] = doc.RawValue(a);
+            }
+        }
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        const TValuePlan::TSlot& slot = plan->slots[i];
+        if (!slot.def) {
+            out[i] = slot.absent;
+        } else if (slot.how == TValuePlan::kElementLabels) {
+            ReadOne(object, props[i], out[i]);
+        } else if (plan->present[i]) {
+            ReadRaw(doc, n, *slot.def, plan->raw[i], true, out[i]);
+        } else if (slot.how == TValuePlan::kConstant) {
+            out[i] = slot.absent;
+        } else {
+            std::string_view raw;
+            if (slot.how == TValuePlan::kSameAs)
+                if (const TXmlAttr* a = doc.FindAttr(n, slot.sameAs))
+                    raw = doc.RawValue(*a);
+            ReadRaw(doc, n, *slot.def, raw, false, out[i]);
+        }
+    }
+    return TStatus::Success;
+}
+
+void TContext::ReadOne(THandle object, TPropId prop, TValueRead& out) const {
+    out.number = 0;
+    if (prop >= Properties().size()) {
+        out.status = TStatus::BadArgument;
+        return;
+    }
+    switch (Property(prop).type) {
+        case TPropType::Boolean: {
+            bool value = false;
+            out.status = GetBool(object, prop, &value);
+            out.number = value ? 1 : 0;
+            break;
+        }
+        case TPropType::Number:
+            out.status = GetNumber(object, prop, &out.number);
+            break;
+        case TPropType::Text:
+            out.status = GetText(object, prop, &out.text);
+            break;
+        default:
+            out.status = TStatus::WrongPropertyType;
+            break;
+    }
+}

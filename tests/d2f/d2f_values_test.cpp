@@ -1,0 +1,183 @@
+// d2fobgv_GetValues against d2fobhp_HasProp and the single getters, over every object of the
+// sample modules and of a small module with the harder cases.
+
+#include <cstring>
+#include <vector>
+
+#include "d2f_fixture.h"
+
+using namespace d2f10;
+
+namespace {
+
+// What the single calls answer for one entry of a request; found = false when the object
+// does not have the property.
+struct TExpected {
+    bool found = false;
+    d2fstatus status = D2FS_SUCCESS;
+    int32_t number = 0;
+    std::string text;
+};
+
+class TD2fValuesTest : public TD2fTest {
+  protected:
+    // Every simple property of the catalogue, as its own type, then each again as the next
+    // type (which it mostly is not), then one as a type without a getter.
+    void SetUp() override {
+        TD2fTest::SetUp();
+        for (int p = 0; p <= 0xFFFF; ++p) {
+            const int32_t type = d2fprgt_GetType(ctx_, static_cast<d2fprop>(p)) & 0xFF;
+            if (type == D2FP_TYPE_OBJECT && p != kOwner && p != kNext)
+                objectProps_.push_back(static_cast<d2fprop>(p));
+            if (type >= D2FP_TYPE_BOOLEAN && type <= D2FP_TYPE_TEXT) {
+                props_.push_back(static_cast<d2fprop>(p));
+                types_.push_back(type);
+            }
+        }
+        const size_t simple = props_.size();
+        ASSERT_GT(simple, 100u);
+        for (size_t i = 0; i < simple; ++i) {
+            props_.push_back(props_[i]);
+            types_.push_back(types_[i] % 3 + 1);
+        }
+        props_.push_back(kName);
+        types_.push_back(D2FP_TYPE_OBJECT);
+    }
+
+    TExpected One(d2fob object, d2fprop prop, int32_t type) {
+        TExpected e;
+        e.found = d2fobhp_HasProp(ctx_, object, prop) == D2FS_YES;
+        if (!e.found)
+            return e;
+        if (type == D2FP_TYPE_BOOLEAN) {
+            d2fbool b = 0;
+            e.status = d2fobgb_GetBoolProp(ctx_, object, prop, &b);
+            e.number = b != 0;
+        } else if (type == D2FP_TYPE_NUMBER) {
+            e.status = d2fobgn_GetNumProp(ctx_, object, prop, &e.number);
+        } else if (type == D2FP_TYPE_TEXT) {
+            char* text = nullptr;
+            e.status = d2fobgt_GetTextProp(ctx_, object, prop, &text);
+            e.text = text ? text : "";
+        } else {
+            e.status = D2FS_BAD_ARGUMENT;
+        }
+        if (e.status != D2FS_SUCCESS) {
+            e.number = 0;
+            e.text.clear();
+        }
+        return e;
+    }
+
+    // Checks the bulk read of `object` entry by entry; counts the entries found.
+    void Check(d2fob object, const std::string& what) {
+        SCOPED_TRACE(what);
+        std::vector<d2fpval> values(props_.size());
+        int32_t found = -1;
+        ASSERT_EQ(d2fobgv_GetValues(ctx_, object, props_.data(), types_.data(),
+                                    static_cast<int32_t>(props_.size()), values.data(), &found),
+                  D2FS_SUCCESS);
+        // Copied first: the single getters below hand out texts of their own.
+        std::vector<TExpected> got(props_.size());
+        for (int32_t k = 0; k < found; ++k) {
+            const d2fpval& v = values[static_cast<size_t>(k)];
+            ASSERT_TRUE(k == 0 || v.index > values[static_cast<size_t>(k) - 1].index);
+            got[static_cast<size_t>(v.index)] = {true, v.status, v.number, v.text ? v.text : ""};
+        }
+        for (size_t i = 0; i < props_.size(); ++i) {
+            const TExpected want = One(object, props_[i], types_[i]);
+            const TExpected& have = got[i];
+            ASSERT_EQ(want.found, have.found) << "property " << props_[i] << " as " << types_[i];
+            EXPECT_EQ(want.status, have.status) << "property " << props_[i] << " as " << types_[i];
+            EXPECT_EQ(want.number, have.number) << "property " << props_[i];
+            EXPECT_EQ(want.text, have.text) << "property " << props_[i];
+        }
+        found_ += found;
+    }
+
+    // Checks `object` and everything it owns, through the object properties and Next.
+    void CheckTree(d2fob object, const std::string& path) {
+        Check(object, path);
+        for (const d2fprop prop : objectProps_) {
+            if (d2fobhp_HasProp(ctx_, object, prop) != D2FS_YES)
+                continue;
+            d2fob child = 0;
+            d2fobgo_GetObjProp(ctx_, object, prop, &child);
+            while (child) {
+                d2fob owner = 0;
+                d2fobgo_GetObjProp(ctx_, child, kOwner, &owner);
+                if (owner != object)
+                    break;
+                CheckTree(child, path + "/" + GetText(child, kName));
+                d2fob next = 0;
+                d2fobgo_GetObjProp(ctx_, child, kNext, &next);
+                child = next;
+            }
+        }
+    }
+
+    std::vector<d2fprop> props_;
+    std::vector<int32_t> types_;
+    std::vector<d2fprop> objectProps_;
+    long found_ = 0;
+};
+
+TEST_F(TD2fValuesTest, AnswersAsHasPropAndTheSingleGettersOverTheSamples) {
+    CheckTree(LoadForm("orders.fmb"), "orders");
+    CheckTree(LoadForm("customers.fmb"), "customers");
+    CheckTree(LoadForm("products.fmb"), "products");
+    CheckTree(LoadLibrary("stdlib.olb"), "stdlib");
+    d2fob menu = 0;
+    ASSERT_EQ(d2fmmdld_Load(ctx_, &menu, File("ordmenu.mmb").c_str()), D2FS_SUCCESS);
+    CheckTree(menu, "ordmenu");
+    // A free-standing coordinate system keeps its settings outside the modules.
+    d2fob coord = 0;
+    ASSERT_EQ(d2fcrdcr_Create(ctx_, &coord), D2FS_SUCCESS);
+    ASSERT_EQ(d2fobsn_SetNumProp(ctx_, coord, kCellWidth, 9), D2FS_SUCCESS);
+    Check(coord, "coordinate system");
+    EXPECT_GT(found_, 1000);
+}
+
+TEST_F(TD2fValuesTest, AnswersAsTheSingleGettersForTheHarderCases) {
+    // Escaped texts, an unknown value name, a value that is no Boolean, a list item whose
+    // element count is not written, a property class with properties of other types, a block
+    // whose DML data name defaults to its query data source.
+    WriteFileText(File("hard.fmb"), R"(<?xml version = '1.0' encoding = 'UTF-8'?>
+<Module version="101020002" xmlns="http://xmlns.oracle.com/Forms">
+   <FormModule Name="HARD" Title="a &amp;amp; b&amp;#10;second line">
+      <Block Name="B" QueryDataSourceName="EMP">
+         <Item Name="I1" Prompt="Own" Bevel="Sideways" Enabled="maybe"/>
+         <Item Name="L" ItemType="List Item">
+            <ListItemElement Index="1" Name="A" Value="1"/>
+            <ListItemElement Index="2" Name="B" Value="2"/>
+         </Item>
+         <Item Name="C" ItemType="Check Box" CheckBoxMapping="Checked"/>
+      </Block>
+      <PropertyClass Name="PC" Prompt="P" Width="80" Enabled="false"/>
+   </FormModule>
+</Module>
+)");
+    CheckTree(LoadForm("hard.fmb"), "hard");
+    // Asked twice, the answers come from what the first read learnt.
+    CheckTree(LoadForm("hard.fmb"), "hard again");
+}
+
+TEST_F(TD2fValuesTest, RefusesBadArgumentsAndUnknownObjects) {
+    const d2fob form = LoadForm("orders.fmb");
+    d2fprop prop = kName;
+    int32_t type = D2FP_TYPE_TEXT;
+    d2fpval value{};
+    int32_t found = 7;
+    EXPECT_EQ(d2fobgv_GetValues(ctx_, form, &prop, &type, 1, &value, nullptr), D2FS_BAD_ARGUMENT);
+    EXPECT_EQ(d2fobgv_GetValues(ctx_, form, nullptr, &type, 1, &value, &found), D2FS_BAD_ARGUMENT);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(d2fobgv_GetValues(ctx_, form, &prop, &type, -1, &value, &found), D2FS_BAD_ARGUMENT);
+    EXPECT_EQ(d2fobgv_GetValues(ctx_, 999999, &prop, &type, 1, &value, &found), D2FS_WRONG_OBJECT);
+    EXPECT_EQ(d2fobgv_GetValues(ctx_ + 1000, form, &prop, &type, 1, &value, &found),
+              D2FS_BAD_CONTEXT);
+    ASSERT_EQ(d2fobgv_GetValues(ctx_, form, &prop, &type, 1, &value, &found), D2FS_SUCCESS);
+    ASSERT_EQ(found, 1);
+    EXPECT_STREQ(value.text, "ORDERS");
+}
+
+}  // namespace
