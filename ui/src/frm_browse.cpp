@@ -1,7 +1,9 @@
 #include "ui/frm_browse.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "operations/file_source.h"
-#include "tool_run.h"
+#include "tool_window_support.h"
 #include "ui/contexts_ui.h"
 #include "ui/frm_main.h"
 #include "ui/frm_text_viewer.h"
@@ -21,13 +23,22 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 constexpr int kValueColumn = 2;
 constexpr int kFullValueRole = Qt::UserRole + 2;
 
-// A value on one row: each line break becomes a visible mark.
-QString OneLine(const QString& value) {
-    QString line = value;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\u21B5"));
-    line.replace(QLatin1Char('\n'), QChar(0x21B5));
-    return line;
-}
+// The browse context of the window: the walk cannot be cancelled, but while it runs the window
+// system gets its turn now and then, so that the program keeps painting.
+class TContextBrowseUI : public TContextBrowse {
+  public:
+    TContextBrowseUI() { sinceEvents_.start(); }
+    bool Cancelled() override {
+        if (sinceEvents_.elapsed() >= 50) {
+            QApplication::processEvents();
+            sinceEvents_.restart();
+        }
+        return false;
+    }
+
+  private:
+    QElapsedTimer sinceEvents_;
+};
 
 // The items of `node` and everything under it, built before any of them enters the tree
 // view, so that the view takes the whole tree in one insertion.
@@ -56,6 +67,9 @@ TfrmBrowse::TfrmBrowse(QWidget* parent) : TfrmChild(parent) {
     tvFile->setHeaderHidden(true);
     tvFile->setUniformRowHeights(true);
     tvFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Long captions widen the column and scroll, rather than being cut.
+    tvFile->header()->setStretchLastSection(false);
+    tvFile->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     lvBrowse = new QTreeWidget;
     lvBrowse->setObjectName(QStringLiteral("lvBrowse"));
@@ -65,7 +79,7 @@ TfrmBrowse::TfrmBrowse(QWidget* parent) : TfrmChild(parent) {
     lvBrowse->setUniformRowHeights(true);
     lvBrowse->setAllColumnsShowFocus(true);
     lvBrowse->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvBrowse->setColumnWidth(0, 160);
+    lvBrowse->setColumnWidth(0, 180);
     lvBrowse->setColumnWidth(1, 80);
     lvBrowse->setColumnWidth(2, 200);
 
@@ -121,7 +135,7 @@ void TfrmBrowse::BrowseFile(const std::string& fileName) {
     lvBrowse->clear();
     tvFile->clear();
     PropertyList.clear();
-    context_ = std::make_unique<TContextBrowse>();
+    context_ = std::make_unique<TContextBrowseUI>();
     running_ = true;
     TContextUI busy;
     busy.SetBusy(true);

@@ -10,7 +10,7 @@
 
 #include "operations/file_source.h"
 #include "operations/operation_extract.h"
-#include "tool_run.h"
+#include "tool_window_support.h"
 #include "ui/fr_progress_log.h"
 
 namespace {
@@ -78,13 +78,14 @@ void TfrmExtractText::ExtractFiles(const std::vector<std::string>& files, int mo
             QStringList{QString::fromStdString(row.FileName), QString::fromStdString(row.Object),
                         mode == emDisplayTexts ? QString::fromStdString(row.Property)
                                                : QString::number(row.Line),
-                        QString::fromStdString(row.Text)});
+                        OneLine(QString::fromStdString(row.Text))});
         if (mode != emDisplayTexts)
             item->setTextAlignment(tcLine, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
     lvTexts->addTopLevelItems(items);
-    lvTexts->resizeColumnToContents(tcText);
+    for (int column : {tcFile, tcObject, tcLine, tcText})
+        lvTexts->resizeColumnToContents(column);
     ctx.SetBusy(false);
     running_ = false;
     if (closeAfterRun_)

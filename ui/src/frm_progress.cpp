@@ -6,7 +6,7 @@
 
 #include "operations/file_source.h"
 #include "operations/operation_batch_compile.h"
-#include "tool_run.h"
+#include "tool_window_support.h"
 #include "ui/fr_progress_log.h"
 
 TfrmProgress::TfrmProgress(QWidget* parent) : TfrmChild(parent) {

@@ -6,7 +6,7 @@
 
 #include "operations/database_display_texts.h"
 #include "operations/file_source.h"
-#include "tool_run.h"
+#include "tool_window_support.h"
 #include "ui/dlg_database_display_text_options.h"
 #include "ui/fr_progress_log.h"
 #include "ui/frm_browse.h"

@@ -1,8 +1,9 @@
 #pragma once
 
-// Runs a tool window's work so that an exception does not cross the event loop: it is written
-// to the exception log under `place` and shown over `parent`.
+// What the tool windows share: a guarded run, a progress context that notices the window
+// closing, and values shown on one row.
 
+#include <QString>
 #include <exception>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "ui/fr_progress_log.h"
 #include "ui/prompts.h"
 
+// Runs a tool window's work so that an exception does not cross the event loop: it is written
+// to the exception log under `place` and shown over `parent`.
 template <typename Work>
 void RunGuarded(QWidget* parent, const char* place, Work&& work) {
     try {
@@ -34,3 +37,11 @@ class TClosingProgressContext : public TContextFrProgress {
   private:
     const bool& closing_;
 };
+
+// `value` on one row of a list: each line break becomes a visible mark.
+inline QString OneLine(const QString& value) {
+    QString line = value;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\u21B5"));
+    line.replace(QLatin1Char('\n'), QChar(0x21B5));
+    return line;
+}
