@@ -53,7 +53,11 @@ TElementsByNode GroupByNode(const TFmbPropertyList& list) {
 void WriteBrowseText(std::ostream& out, const TBrowseTreeNode& node, const TElementsByNode& props,
                      int depth) {
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    out << indent << node.Caption << '\n';
+    // A module stands under its file name without the folder: git's text conversion reads a
+    // committed version from a temporary folder of its own, and only the name stays the same.
+    out << indent
+        << (depth == 0 ? std::filesystem::path(node.Caption).filename().string() : node.Caption)
+        << '\n';
     if (const auto it = props.find(&node); it != props.end()) {
         for (const TFmbTreeElement* e : it->second) {
             const std::vector<std::string> lines = ValueLines(e->Value);

@@ -215,6 +215,9 @@ TEST_F(GitTest, BrowseServesAsTextConversion) {
     EXPECT_NE(std::string::npos, text.find("\n-      Prompt (Text): Price\n")) << text;
     EXPECT_NE(std::string::npos, text.find("\n+      Prompt (Text): Unit price\n")) << text;
     EXPECT_EQ(std::string::npos, text.find("<Item")) << text;
+    // The committed version is read from a temporary folder: the module's line is the same.
+    EXPECT_EQ(std::string::npos, text.find("\n-products.fmb")) << text;
+    EXPECT_EQ(std::string::npos, text.find("\n+products.fmb")) << text;
 }
 
 }  // namespace
