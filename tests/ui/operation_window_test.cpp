@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -96,6 +98,7 @@ class TOperationWindowTest : public QObject {
     void operationMenuEnablingAndMakeProject();
     void valueLookupFillsItsTarget();
     void fileToolsOpenTheirWindows();
+    void closingDuringARunStopsItThenCloses();
 
   private:
     std::unique_ptr<TQltf10Session> session_;
@@ -603,6 +606,29 @@ void TOperationWindowTest::fileToolsOpenTheirWindows() {
     QCOMPARE(prompts.Dialogs, 1);
     QCOMPARE(windows("TfrmNvTextViewer"), 0);
     QVERIFY2(prompts.Messages.isEmpty(), qPrintable(prompts.Messages.join('\n')));
+}
+
+void TOperationWindowTest::closingDuringARunStopsItThenCloses() {
+    TSampleCopies samples;
+    TFakePrompts prompts;
+    prompts.YesNoCancelAnswer = TAnswer::No;
+    const std::string orders = samples.Text("orders.fmb");
+    TfrmMain main({samples.File("replace-customer.qlo")});
+    main.show();
+    auto* w = qobject_cast<TfrmOperation*>(main.ActiveChild());
+    QVERIFY(w);
+    bool closed = false;
+    connect(w->frProgressLog->lbLog->model(), &QAbstractItemModel::rowsInserted, w, [&] {
+        if (!closed && LogLines(*w).last().startsWith(QStringLiteral("File \""))) {
+            closed = true;
+            main.mdiArea->currentSubWindow()->close();
+        }
+    });
+    w->Execute(false);
+    QVERIFY(closed);
+    QCOMPARE(main.Children().size(), 1);  // not while the run is on the stack
+    QTRY_COMPARE(main.Children().size(), 0);
+    QCOMPARE(samples.Text("orders.fmb"), orders);
 }
 
 int RunOperationWindowTests(int argc, char** argv) {

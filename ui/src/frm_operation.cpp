@@ -80,6 +80,12 @@ QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, int stret
     return row;
 }
 
+bool IsDocumentName(const QString& file) {
+    static const QStringList kinds = {QStringLiteral("QLO"), QStringLiteral("QLP"),
+                                      QStringLiteral("QLB"), QStringLiteral("QLC")};
+    return kinds.contains(QFileInfo(file).suffix().toUpper());
+}
+
 // A page: its title panel (when it has one) over its content.
 QWidget* Page(QWidget* parent, const QString& title, const QString& text, QWidget* content) {
     auto* page = new QWidget(parent);
@@ -617,7 +623,7 @@ void TfrmOperation::DropFiles(const QStringList& files) {
     for (const QString& file : files) {
         if (QFileInfo(file).suffix().toUpper() == QStringLiteral("FMB"))
             modules << file;
-        else if (TfrmMain* main = MainWindow())
+        else if (TfrmMain* main = MainWindow(); main && IsDocumentName(file))
             main->OpenDocument(file);  // documents dropped here open as they do on the frame
     }
     if (modules.isEmpty())

@@ -3,14 +3,17 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -71,6 +74,19 @@ void ChooseCode(QComboBox* box, int32_t code) {
     }
     box->setCurrentIndex(index);
 }
+
+// Closing the window during a run asks the run to stop at its next question; the window
+// closes when the run has ended.
+template <class TBase>
+class TClosableContext : public TBase {
+  public:
+    TClosableContext(TfrProgressLog& frame, const bool& closing)
+        : TBase(frame), closing_(closing) {}
+    bool Cancelled() override { return TBase::Cancelled() || closing_; }
+
+  private:
+    const bool& closing_;
+};
 
 // A run starts in the document's folder, as the command line started there does: the
 // document's relative names (modules, working directory, project, object file) mean the same,
@@ -313,7 +329,7 @@ void TfrmOperation::Execute(bool checkOnly) {
     }
     running_ = true;
     const TDocumentDirScope inDocumentDir(FileName());
-    TContextFrProgress ctx(*frProgressLog);
+    TClosableContext<TContextFrProgress> ctx(*frProgressLog, closeAfterRun_);
     ctx.SetBusy(true);
     ctx.Clear();
     try {
@@ -341,7 +357,7 @@ void TfrmOperation::Execute(bool checkOnly) {
         Prompts().Error(this, QString::fromStdString(e.what()));
     }
     ctx.SetBusy(false);
-    running_ = false;
+    RunEnded();
 }
 
 void TfrmOperation::MakeProject() {
@@ -352,7 +368,7 @@ void TfrmOperation::MakeProject() {
     }
     running_ = true;
     const TDocumentDirScope inDocumentDir(FileName());
-    TContextFrProgressMulti ctx(*frProgressLog);
+    TClosableContext<TContextFrProgressMulti> ctx(*frProgressLog, closeAfterRun_);
     ctx.SetBusy(true);
     ctx.Clear();
     try {
@@ -400,7 +416,28 @@ void TfrmOperation::MakeProject() {
         Prompts().Error(this, QString::fromStdString(e.what()));
     }
     ctx.SetBusy(false);
+    RunEnded();
+}
+
+void TfrmOperation::RunEnded() {
     running_ = false;
+    if (closeAfterRun_)
+        QTimer::singleShot(0, this, [this] {
+            closeAfterRun_ = false;
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                frame->close();
+            else
+                close();
+        });
+}
+
+void TfrmOperation::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    TfrmDocument::closeEvent(event);
 }
 
 void TfrmOperation::BrowseCommand() {

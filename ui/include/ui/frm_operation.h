@@ -189,6 +189,8 @@ class TfrmOperation : public TfrmDocument {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // During a run: the run is asked to stop, and the window closes after it.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -249,4 +251,6 @@ class TfrmOperation : public TfrmDocument {
     bool shown_ = false;
     // A run is under way: a second command waits for its end.
     bool running_ = false;
+    bool closeAfterRun_ = false;
+    void RunEnded();
 };
