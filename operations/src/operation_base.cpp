@@ -1,8 +1,10 @@
 #include "operations/operation_base.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "client/qlt_open_api.h"
 #include "client/type_names.h"
@@ -212,6 +214,7 @@ void TOperationBase::LoadCatalogue() {
     parseOlt_ = api.IsImplemented(qfnParseOLT);
     wanted_.clear();
     wantedKnown_.clear();
+    types_.assign(static_cast<size_t>(std::max(api.GetFFOMax(), 0)) + 1, {});
 }
 
 const std::vector<TOperationBase::TPropInfo>& TOperationBase::WantedProps(int32_t objType) {
@@ -239,22 +242,62 @@ const std::vector<TOperationBase::TPropInfo>& TOperationBase::WantedProps(int32_
     return wanted_[index];
 }
 
+TOperationBase::TTypeFacts* TOperationBase::TypeFacts(int32_t objType) {
+    if (objType < 0 || static_cast<size_t>(objType) >= types_.size())
+        return nullptr;
+    return &types_[static_cast<size_t>(objType)];
+}
+
+const std::vector<TOperationBase::TPropInfo>* TOperationBase::ChildProps(TObj& rec) {
+    TTypeFacts* facts = TypeFacts(rec.ObjType);
+    if (!facts)
+        return nullptr;
+    if (facts->childPropsKnown)
+        return &facts->childProps;
+    facts->childProps.clear();
+    try {
+        for (const TPropInfo& info : objectProps_)
+            if (CallHasProp(rec.Obj, info.prop))
+                facts->childProps.push_back(info);
+    } catch (const std::exception&) {
+        return nullptr;  // the walk asks again, one property at a time, and logs the failure
+    }
+    facts->childPropsKnown = true;
+    return &facts->childProps;
+}
+
+bool TOperationBase::IsOfKind(TObj& rec, QltObjectType kind) {
+    TTypeFacts* facts = TypeFacts(rec.ObjType);
+    int8_t* known = !facts                 ? nullptr
+                    : kind == qotObjLib    ? &facts->library
+                    : kind == qotObjLibTab ? &facts->libraryTab
+                                           : nullptr;
+    if (known && *known >= 0)
+        return *known != 0;
+    const bool is = CallIsObjectType(rec.Obj, kind);
+    if (known)
+        *known = is ? 1 : 0;
+    return is;
+}
+
 void TOperationBase::LogPropertyException(TContextBase& ctx, const char* message, int32_t prop) {
     ctx.Log("Exception \"" + std::string(message) + "\" caught while processing property " +
             QltOpenApi().GetFPName(prop));
     MarkFileFailed();
 }
 
-void TOperationBase::LogUnreadable(TContextBase& ctx, const TObj& rec, int32_t prop,
-                                   int32_t code) {
+void TOperationBase::LogUnreadable(TContextBase& ctx, const TObj& rec, int32_t prop, int32_t code) {
     TQltOpenApi& api = QltOpenApi();
-    ctx.Log(ErrorLine(code) + " reading " + api.GetFFOName(rec.ObjType) + " " + rec.Path + " property " + api.GetFPName(prop));
+    ctx.Log(ErrorLine(code) + " reading " + api.GetFFOName(rec.ObjType) + " " + rec.Path +
+            " property " + api.GetFPName(prop));
     MarkFileFailed();
 }
 
 void TOperationBase::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t propNo,
                                  const std::string& path, TContextTreeNodeBase* node) {
     (void)propNo;
+    // What the walk knew of the object it was about to hand here, used at most once.
+    TKnownObject known = std::exchange(known_, {});
     if (ctx.Cancelled())
         return;
     if (depth_ == 0)
@@ -269,8 +312,13 @@ void TOperationBase::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t pro
     TObj rec;
     rec.Obj = obj;
     rec.Path = path;
-    rec.Name = CallGetName(obj);
-    rec.ObjType = CallQueryType(obj);
+    if (obj == known.Obj) {
+        rec.Name = std::move(known.Name);
+        rec.ObjType = known.ObjType;
+    } else {
+        rec.Name = CallGetName(obj);
+        rec.ObjType = CallQueryType(obj);
+    }
     const bool want = WantProps(ctx, rec);
     try {
         if (want)
@@ -350,8 +398,19 @@ bool TOperationBase::WalkValuesAtOnce(TContextBase& ctx, TObj& rec,
 }
 
 void TOperationBase::WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
-    // Without tracing only object-valued properties have work in this pass.
+    // Without tracing only the object-valued properties that the type has have work here.
     const bool tracing = TraceEnabled(0);
+    const std::vector<TPropInfo>* known = tracing ? nullptr : ChildProps(rec);
+    if (known) {
+        for (const TPropInfo& info : *known) {
+            try {
+                WalkChildren(ctx, rec, info.prop, node);
+            } catch (const std::exception& e) {
+                LogPropertyException(ctx, e.what(), info.prop);
+            }
+        }
+        return;
+    }
     for (const TPropInfo& info : tracing ? props_ : objectProps_) {
         const int32_t p = info.prop;
         try {
@@ -398,6 +457,7 @@ void TOperationBase::WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop,
                 AddTreeNode(node, child.Get(), childType, childName, rec.Path);
             ChildObject(ctx, rec, prop, child.Get(), childNode);
             TraceOp("..obj 3");
+            known_ = {child.Get(), childName, childType};
             ParseObject(ctx, child.Get(), prop, PathPrefix(rec.Path) + childName, childNode);
             TraceOp("..obj 4");
             if (ctx.Cancelled())
@@ -416,9 +476,8 @@ void TOperationBase::WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop,
 }
 
 void TOperationBase::WalkLibraryMembers(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
-    const bool library = CallIsObjectType(rec.Obj, qotObjLib);
-    const bool members =
-        (parseOlb_ && library) || (parseOlt_ && CallIsObjectType(rec.Obj, qotObjLibTab));
+    const bool library = IsOfKind(rec, qotObjLib);
+    const bool members = (parseOlb_ && library) || (parseOlt_ && IsOfKind(rec, qotObjLibTab));
     // When the tabs walk their own objects, a library still walks the objects stored beside
     // its tabs (the members of its object groups), which no tab reaches.
     const bool besideTabs = !members && library && parseOlt_;
@@ -439,6 +498,7 @@ void TOperationBase::WalkLibraryMembers(TContextBase& ctx, TObj& rec, TContextTr
         TContextTreeNodeBase* childNode =
             AddTreeNode(node, child.Get(), childType, childName, rec.Path);
         TraceOp("..obj 3");
+        known_ = {child.Get(), childName, childType};
         ParseObject(ctx, child.Get(), k, PathPrefix(rec.Path) + childName, childNode);
         TraceOp("..obj 4");
         if (ctx.Cancelled())

@@ -156,6 +156,22 @@ class TOperationBase {
     void LoadCatalogue();
     // The simple properties of `props_` that the operation wants of objects of the type.
     const std::vector<TPropInfo>& WantedProps(int32_t objType);
+    // What the walk asks of the first object of each type in a module walk and knows for the
+    // others, since the answers follow from the type: which object-valued properties it has,
+    // whether it is an object library or a library tab (-1: not asked yet).
+    struct TTypeFacts {
+        bool childPropsKnown = false;
+        std::vector<TPropInfo> childProps;
+        int8_t library = -1;
+        int8_t libraryTab = -1;
+    };
+    // The facts of a type; null for a type number outside the catalogue.
+    TTypeFacts* TypeFacts(int32_t objType);
+    // The object-valued properties of the object's type. Null when the type is outside the
+    // catalogue or a question failed; the walk then asks the object one property at a time.
+    const std::vector<TPropInfo>* ChildProps(TObj& rec);
+    // IsObjectType of the object, for library kinds answered once per type.
+    bool IsOfKind(TObj& rec, QltObjectType kind);
     void WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
     // WalkSimpleProps through one bulk read of `wanted`; false when the adapter cannot.
     bool WalkValuesAtOnce(TContextBase& ctx, TObj& rec, const std::vector<TPropInfo>& wanted,
@@ -181,6 +197,14 @@ class TOperationBase {
     std::vector<int32_t> propsAtOnce_;
     std::vector<int32_t> typesAtOnce_;
     std::vector<QltPropValue> valuesAtOnce_;
+    // Sized once per module walk, since the walk recurses while it goes through a type's list.
+    std::vector<TTypeFacts> types_;
+    // The name and type of the child that the walk has just asked, for its ParseObject.
+    struct TKnownObject {
+        IQltObject* Obj = nullptr;
+        std::string Name;
+        int32_t ObjType = 0;
+    } known_;
     bool parseOlb_ = false;
     bool parseOlt_ = false;
     int depth_ = 0;
