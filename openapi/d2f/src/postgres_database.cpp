@@ -1,5 +1,6 @@
 // The PostgreSQL backend, through libpq.
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <string>
@@ -7,6 +8,45 @@
 #include "database.h"
 
 namespace {
+
+// libpq is loaded at the first PostgreSQL connection, not with the Open API: it brings some
+// twenty libraries (TLS, Kerberos, LDAP) whose loading every run that only reads modules
+// would pay for at start-up.
+// clang-format off
+#define QLT_PQ_FUNCTIONS(X)                                                                \
+    X(PQclear) X(PQconnectdbParams) X(PQerrorMessage) X(PQexecParams) X(PQfinish)          \
+    X(PQgetvalue) X(PQntuples) X(PQprepare) X(PQresultErrorField) X(PQresultErrorMessage) \
+    X(PQresultStatus) X(PQstatus)
+// clang-format on
+
+struct TLibPq {
+#define QLT_PQ_POINTER(name) decltype(&::name) name = nullptr;
+    QLT_PQ_FUNCTIONS(QLT_PQ_POINTER)
+#undef QLT_PQ_POINTER
+    // Why libpq cannot be used; empty when it can.
+    std::string failure;
+};
+
+const TLibPq& LibPq() {
+    static const TLibPq lib = [] {
+        TLibPq pq;
+        const std::string library = "the PostgreSQL client library libpq.so.5";
+        void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            pq.failure = library + " could not be loaded: " + (why ? why : "not found");
+            return pq;
+        }
+#define QLT_PQ_BIND(name)                                                \
+    pq.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    if (!pq.name && pq.failure.empty())                                  \
+        pq.failure = library + " has no " #name;
+        QLT_PQ_FUNCTIONS(QLT_PQ_BIND)
+#undef QLT_PQ_BIND
+        return pq;
+    }();
+    return lib;
+}
 
 // Seconds to wait for the server, and the time limit of each look-up in milliseconds (a
 // table locked by another session must not stop the compile).
@@ -27,7 +67,7 @@ std::string FirstLine(const char* message) {
 class TPostgresDatabase : public IDatabase {
   public:
     explicit TPostgresDatabase(PGconn* conn) : conn_(conn) {}
-    ~TPostgresDatabase() override { PQfinish(conn_); }
+    ~TPostgresDatabase() override { LibPq().PQfinish(conn_); }
 
     TDbAnswer Columns(std::string_view relation, std::vector<std::string>* columns) override {
         columns->clear();
@@ -41,15 +81,16 @@ class TPostgresDatabase : public IDatabase {
             "             ELSE upper(table_schema) = upper($2) END)"
             " ORDER BY ordinal_position";
         const char* params[] = {name.name.c_str(), name.owner.c_str(), name.quoted ? "q" : "u"};
-        PGresult* result = PQexecParams(conn_, kQuery, 3, nullptr, params, nullptr, nullptr, 0);
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            TDbAnswer answer{TDbAnswer::Unchecked, FirstLine(PQresultErrorMessage(result))};
-            PQclear(result);
+        PGresult* result =
+            LibPq().PQexecParams(conn_, kQuery, 3, nullptr, params, nullptr, nullptr, 0);
+        if (LibPq().PQresultStatus(result) != PGRES_TUPLES_OK) {
+            TDbAnswer answer{TDbAnswer::Unchecked, FirstLine(LibPq().PQresultErrorMessage(result))};
+            LibPq().PQclear(result);
             return answer;
         }
-        for (int row = 0; row < PQntuples(result); ++row)
-            columns->push_back(PQgetvalue(result, row, 0));
-        PQclear(result);
+        for (int row = 0; row < LibPq().PQntuples(result); ++row)
+            columns->push_back(LibPq().PQgetvalue(result, row, 0));
+        LibPq().PQclear(result);
         if (columns->empty())
             return {TDbAnswer::Error, "table or view " + std::string(relation) + " does not exist"};
         return {};
@@ -57,17 +98,17 @@ class TPostgresDatabase : public IDatabase {
 
     TDbAnswer Prepare(std::string_view query) override {
         const std::string portable = PortableQuery(query);
-        PGresult* result = PQprepare(conn_, "", portable.c_str(), 0, nullptr);
+        PGresult* result = LibPq().PQprepare(conn_, "", portable.c_str(), 0, nullptr);
         TDbAnswer answer;
-        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-            const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        if (LibPq().PQresultStatus(result) != PGRES_COMMAND_OK) {
+            const char* state = LibPq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
             const std::string code = state ? state : "";
             // 42P01 undefined table, 42703 undefined column.
             answer.kind =
                 code == "42P01" || code == "42703" ? TDbAnswer::Error : TDbAnswer::Unchecked;
-            answer.message = FirstLine(PQresultErrorMessage(result));
+            answer.message = FirstLine(LibPq().PQresultErrorMessage(result));
         }
-        PQclear(result);
+        LibPq().PQclear(result);
         return answer;
     }
 
@@ -95,12 +136,14 @@ TDbConnection OpenPostgresDatabase(const std::string& address, const std::string
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!LibPq().failure.empty())
+        return {nullptr, LibPq().failure};
+    PGconn* conn = LibPq().PQconnectdbParams(keys.data(), values.data(), 1);
     if (!conn)
         return {nullptr, "out of memory"};
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::string reason = FirstLine(PQerrorMessage(conn));
-        PQfinish(conn);
+    if (LibPq().PQstatus(conn) != CONNECTION_OK) {
+        std::string reason = FirstLine(LibPq().PQerrorMessage(conn));
+        LibPq().PQfinish(conn);
         return {nullptr, reason};
     }
     return {std::make_unique<TPostgresDatabase>(conn), {}};
