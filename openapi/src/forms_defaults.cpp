@@ -1,6 +1,7 @@
 #include "openapi/forms_defaults.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -508,15 +509,19 @@ struct TIndex {
     std::vector<std::vector<const TFormsDefault*>> rows;
 
     TIndex() : rows(kObjectTypeCount * propCount) {
+        // Built on the first read of a missing value in each process: the attribute properties
+        // by name first, so that each row finds its properties at once.
+        std::unordered_map<std::string_view, std::vector<size_t>> byAttribute;
+        for (size_t p = 0; p < propCount; ++p)
+            if (const TPropertyDef& def = Properties()[p]; def.kind == TPropKind::Attribute)
+                byAttribute[def.xml].push_back(p);
         for (const TFormsDefault& row : kDefaults) {
             const auto type = TypeFromElementName(row.element);
-            if (!type)
+            const auto props = byAttribute.find(row.attribute);
+            if (!type || props == byAttribute.end())
                 continue;
-            for (size_t p = 0; p < propCount; ++p) {
-                const TPropertyDef& def = Properties()[p];
-                if (def.kind == TPropKind::Attribute && row.attribute == std::string_view(def.xml))
-                    rows[static_cast<size_t>(*type) * propCount + p].push_back(&row);
-            }
+            for (size_t p : props->second)
+                rows[static_cast<size_t>(*type) * propCount + p].push_back(&row);
         }
     }
 };
