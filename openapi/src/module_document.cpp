@@ -1,6 +1,7 @@
 #include "module_document.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "xml_text.h"
@@ -11,9 +12,27 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+const auto kNameChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                        (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+                                        c == '-' || c == '.' || c >= 0x80;
+    return table;
+}();
+
 bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == ':' || c == '-' || c == '.' || (static_cast<unsigned char>(c) >= 0x80);
+    return kNameChars[static_cast<unsigned char>(c)];
+}
+
+// A cheap hash of an attribute name for the duplicate check; equal names are compared anyway.
+size_t NameHash(std::string_view key) {
+    if (key.empty())
+        return 0;
+    auto at = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(key[i])); };
+    const size_t h = key.size() * 0x9E3779B1u ^ at(0) * 0x85EBCA6Bu ^
+                     at(key.size() / 2) * 0xC2B2AE35u ^ at(key.size() - 1) * 0x27D4EB2Fu;
+    return h ^ (h >> 15);
 }
 
 // The attributes that name objects (see NameAttrOf).
@@ -104,7 +123,7 @@ struct TModuleDocument::TParser {
     bool Insert(uint32_t index) {
         std::string_view key = KeyOf(doc, doc.attrs_[index]);
         size_t mask = seenStamp.size() - 1;
-        size_t h = std::hash<std::string_view>()(key) & mask;
+        size_t h = NameHash(key) & mask;
         while (seenStamp[h] == stamp) {
             if (KeyOf(doc, doc.attrs_[seenAttr[h]]) == key)
                 return false;
@@ -391,15 +410,20 @@ uint32_t TModuleDocument::Append(std::string_view text) {
 }
 
 const TXmlAttr* TModuleDocument::FindAttr(int32_t n, std::string_view local) const {
+    // Every property read comes here: lengths first, the bytes only when they agree.
     const TXmlNode& node = Node(n);
-    for (uint32_t i = node.attrFirst; i < node.attrFirst + node.attrCount; ++i)
-        if (AttrLocal(attrs_[i]) == local)
-            return &attrs_[i];
+    const char* base = buf_.data();
+    for (uint32_t i = node.attrFirst; i < node.attrFirst + node.attrCount; ++i) {
+        const TXmlAttr& a = attrs_[i];
+        if (a.name.len - a.local == local.size() &&
+            std::memcmp(base + a.name.pos + a.local, local.data(), local.size()) == 0)
+            return &a;
+    }
     return nullptr;
 }
 
 std::string_view TModuleDocument::AttrLocal(const TXmlAttr& a) const {
-    return Text(a.name).substr(a.local);
+    return std::string_view(buf_.data() + a.name.pos + a.local, a.name.len - a.local);
 }
 
 std::string_view TModuleDocument::AttrPrefix(const TXmlAttr& a) const {

@@ -69,12 +69,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 // True when two siblings belong to one list: same element and, for data source columns, the
 // same Type (query, insert, ... columns).
 bool SameList(const TModuleDocument& doc, int32_t a, int32_t b) {
-    if (doc.LocalName(a) != doc.LocalName(b))
+    if (doc.Text(doc.Node(a).name) != doc.Text(doc.Node(b).name) &&
+        doc.LocalName(a) != doc.LocalName(b))
         return false;
-    const TXmlAttr* ta = doc.FindAttr(a, "Type");
-    const TXmlAttr* tb = doc.FindAttr(b, "Type");
     if (doc.Node(a).type != static_cast<int16_t>(TObjectType::DataSourceColumn))
         return true;
+    const TXmlAttr* ta = doc.FindAttr(a, "Type");
+    const TXmlAttr* tb = doc.FindAttr(b, "Type");
     return (ta ? doc.RawValue(*ta) : "") == (tb ? doc.RawValue(*tb) : "");
 }
 

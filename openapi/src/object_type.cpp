@@ -1,6 +1,8 @@
 #include "openapi/object_type.h"
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,9 +81,17 @@ std::optional<TObjectType> TypeFromElementName(std::string_view element) {
         return std::nullopt;
     if (element == "ProgramUnit")
         return TObjectType::ProgramUnit;
-    for (const auto& row : kTypes)
-        if (element == row.element)
-            return row.type;
+    // Every element of a file being loaded asks this: the names with their lengths, once.
+    static const auto kElements = [] {
+        std::vector<std::pair<std::string_view, TObjectType>> rows;
+        for (const auto& row : kTypes)
+            if (*row.element)
+                rows.emplace_back(row.element, row.type);
+        return rows;
+    }();
+    for (const auto& [name, type] : kElements)
+        if (element == name)
+            return type;
     return std::nullopt;
 }
 

@@ -67,21 +67,22 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }  // namespace
 
 bool IsValidRawValue(std::string_view raw) {
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '<')
+    if (raw.find('<') != std::string_view::npos)
+        return false;
+    for (size_t i = raw.find('&'); i != std::string_view::npos; i = raw.find('&', i + 1)) {
+        uint32_t code = 0;
+        const size_t len = ReferenceLength(raw, i, &code);
+        if (len == 0)
             return false;
-        if (raw[i] == '&') {
-            uint32_t code = 0;
-            size_t len = ReferenceLength(raw, i, &code);
-            if (len == 0)
-                return false;
-            i += len - 1;
-        }
+        i += len - 1;
     }
     return true;
 }
 
 std::string DecodeValue(std::string_view raw) {
+    // Most values hold no reference at all.
+    if (raw.find('&') == std::string_view::npos)
+        return std::string(raw);
     std::string text;
     text.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
