@@ -34,9 +34,19 @@ std::string ObjectTypeAndName(IQltObject* obj) {
 
 int TQltObjectList::AddUnique(IQltObject* obj) {
     const int32_t data = ObjectData(obj);
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].Get() == obj || ObjectData(items_[i].Get()) == data)
-            return static_cast<int>(i);
+    if (const auto it = byObject_.find(obj); it != byObject_.end())
+        return it->second;
+    if (const auto it = byData_.find(data); it != byData_.end()) {
+        if (ObjectData(items_[static_cast<size_t>(it->second)].Get()) == data)
+            return it->second;
+        // An entry's GetData changed (a deleted object answers 0): compare with every entry.
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].Get() == obj || ObjectData(items_[i].Get()) == data)
+                return static_cast<int>(i);
+    }
+    const int index = static_cast<int>(items_.size());
     items_.emplace_back(obj);
-    return static_cast<int>(items_.size()) - 1;
+    byObject_.emplace(obj, index);
+    byData_[data] = index;  // a stale entry of that GetData is of no further use
+    return index;
 }

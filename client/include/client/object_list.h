@@ -3,6 +3,7 @@
 // Small helpers for adapter objects.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/com.h"
@@ -24,8 +25,16 @@ class TQltObjectList {
 
     int Count() const { return static_cast<int>(items_.size()); }
     IQltObject* operator[](int index) const { return items_[index].Get(); }
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        byObject_.clear();
+        byData_.clear();
+    }
 
   private:
     std::vector<TComPtr<IQltObject>> items_;
+    // The first entry of each reference and of each GetData, so that a walk that lists many
+    // objects does not compare each with all before it.
+    std::unordered_map<IQltObject*, int> byObject_;
+    std::unordered_map<int32_t, int> byData_;
 };
