@@ -1,6 +1,7 @@
 #include "operations/element_selection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "client/qlt_open_api.h"
@@ -34,7 +35,10 @@ void TElementSelection::SetSelected(int32_t objType, int32_t propNo, bool value)
 }
 
 bool TElementSelection::IsEmpty() const {
-    return std::none_of(cells_.begin(), cells_.end(), [](uint8_t c) { return c != 0; });
+    // A filter asks this for every object of a walk: all cells are 0 when the first is and
+    // each equals the next, which memcmp compares many bytes at a time.
+    return cells_.empty() || (cells_[0] == 0 && std::memcmp(cells_.data(), cells_.data() + 1,
+                                                            cells_.size() - 1) == 0);
 }
 
 void TElementSelection::ClearRow(int32_t objType) {
