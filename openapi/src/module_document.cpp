@@ -171,14 +171,15 @@ struct TModuleDocument::TParser {
             a.raw = static_cast<uint32_t>(wsStart);
             a.leadLen = static_cast<uint16_t>(std::min<size_t>(i - wsStart, 0xFFFF));
             size_t an = i;
-            while (i < text.size() && IsNameChar(text[i]))
-                ++i;
+            size_t colon = 0;  // after the first ':' of the name, 0 for none
+            for (; i < text.size() && IsNameChar(text[i]); ++i)
+                if (text[i] == ':' && colon == 0)
+                    colon = i + 1 - an;
             if (i == an)
                 return Fail(TStatus::NotWellFormed, i, "expected an attribute name");
             a.name = {static_cast<uint32_t>(an), static_cast<uint32_t>(i - an)};
             std::string_view qn = text.substr(an, i - an);
-            size_t colon = qn.find(':');
-            a.local = colon == std::string_view::npos ? 0 : static_cast<uint16_t>(colon + 1);
+            a.local = static_cast<uint16_t>(colon);
             while (i < text.size() && IsSpace(text[i]))
                 ++i;
             if (i < text.size() && text[i] != '=')
