@@ -196,6 +196,18 @@ TEST_F(WalkTest, AFailingObjectPropertyCostsOnlyThatProperty) {
     EXPECT_NE(std::find(op.hooks.begin(), op.hooks.end(), "want BLK2 (BLK2)"), op.hooks.end());
 }
 
+TEST_F(WalkTest, AFailedHasPropCostsThatObjectsPropertyAndNotTheOtherObjectsOfItsType) {
+    // The walk learns a type's object-valued properties from its first object; a question
+    // that failed there is asked again of the next object of the type.
+    w.Add(w.Find(mod, "BLK2"), fkItem, "IT3");
+    w.AddFault({"HasProp", "BLK1", fpItems, TFaultKind::Throw, 0, "asked"});
+    Walk();
+    EXPECT_EQ(std::vector<std::string>{"Exception \"asked\" caught while processing property Item"},
+              ctx.lines);
+    EXPECT_EQ(std::find(op.hooks.begin(), op.hooks.end(), "child BLK1 Item IT1"), op.hooks.end());
+    EXPECT_NE(std::find(op.hooks.begin(), op.hooks.end(), "child BLK2 Item IT3"), op.hooks.end());
+}
+
 TEST_F(WalkTest, ExceptionsAndUnreadableValuesOfChildrenAreLoggedAndTheWalkGoesOn) {
     w.AddFault({"GetTextProp", "IT1", fpPrompt, TFaultKind::Throw, 0, "boom"});
     w.AddFault({"GetNumProp", "IT2", fpWidth, TFaultKind::Failure, 0, "adapter said no"});
