@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "cli/command_line.h"
 #include "operations/operation_extract.h"
@@ -59,6 +60,13 @@ void OnSqlScript(TCliRun& run, const TOptionUse& use) {
     run.data.script.TableName = Trimmed(use.value);
     if (const std::string refusal = CheckTableName(run.data.script.TableName); !refusal.empty()) {
         run.Error(refusal);
+        return;
+    }
+    // "orders.fmb" is also a valid schema.table name: a file of that name was meant as a file.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(use.value, ec)) {
+        run.Error("option " + use.token + " takes the table name first, then the files: " +
+                  "-sqlscript TABLE FILES (\"" + use.value + "\" is a file)");
         return;
     }
     StartMode(run, use, TDataMode::SqlScript);
