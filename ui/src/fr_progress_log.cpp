@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -200,16 +199,10 @@ void TfrProgressLog::SetProgressPos(int n) { pbProgress->setValue(n); }
 void TfrProgressLog::CopyLog() { QApplication::clipboard()->setText(memoLog->toPlainText()); }
 
 void TfrProgressLog::SaveLog() {
-    const QString name = Prompts().SaveFileName(
-        this, {QStringLiteral("Save Log"), QStringLiteral("txt"),
-               QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"), {}});
-    if (name.isEmpty())
-        return;
-    QSaveFile file(name);
-    const QByteArray text = (memoLog->toPlainText() + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        Prompts().Error(this, QStringLiteral("Cannot write the log to ") + name + QStringLiteral(": ") +
-                                  file.errorString());
+    SaveTextAs(this,
+               {QStringLiteral("Save Log"), QStringLiteral("txt"),
+                QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"), {}},
+               memoLog->toPlainText(), QStringLiteral("Cannot write the log to "));
 }
 
 void TfrProgressLog::ToggleEntry(int row) {

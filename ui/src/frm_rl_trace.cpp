@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -103,16 +102,10 @@ void TfrmRlTrace::HandlePending() {
 }
 
 void TfrmRlTrace::SaveAs() {
-    const QString name = Prompts().SaveFileName(
-        this, {QStringLiteral("Save As"), QStringLiteral("txt"),
-               QStringLiteral("Text Files (*.txt)|*.TXT|All Files (*.*)|*.*"), {}});
-    if (name.isEmpty())
-        return;
-    QSaveFile file(name);
-    const QByteArray text = (Memo->toPlainText() + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        Prompts().Error(this, QStringLiteral("Cannot write ") + name + QStringLiteral(": ") +
-                                  file.errorString());
+    SaveTextAs(this,
+               {QStringLiteral("Save As"), QStringLiteral("txt"),
+                QStringLiteral("Text Files (*.txt)|*.TXT|All Files (*.*)|*.*"), {}},
+               Memo->toPlainText(), QStringLiteral("Cannot write "));
 }
 
 void TfrmRlTrace::Copy() { QApplication::clipboard()->setText(Memo->toPlainText()); }

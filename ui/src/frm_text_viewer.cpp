@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -44,16 +43,10 @@ QString TfrNvTextViewer::Text() const { return Memo->toPlainText(); }
 void TfrNvTextViewer::Copy() { QApplication::clipboard()->setText(Memo->toPlainText()); }
 
 void TfrNvTextViewer::SaveToFile() {
-    const QString name = Prompts().SaveFileName(
-        this, {QStringLiteral("Save To File"), QStringLiteral("txt"),
-               QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), {}});
-    if (name.isEmpty())
-        return;
-    QSaveFile file(name);
-    const QByteArray text = (Memo->toPlainText() + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        Prompts().Error(this, QStringLiteral("Cannot write ") + name + QStringLiteral(": ") +
-                                  file.errorString());
+    SaveTextAs(this,
+               {QStringLiteral("Save To File"), QStringLiteral("txt"),
+                QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), {}},
+               Memo->toPlainText(), QStringLiteral("Cannot write "));
 }
 
 void TfrNvTextViewer::Print(const QString& caption) {

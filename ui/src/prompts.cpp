@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -85,6 +86,17 @@ QString TUiPrompts::SaveFileName(QWidget* parent, const TFileDialogSpec& spec) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+void SaveTextAs(QWidget* parent, const TFileDialogSpec& spec, const QString& text,
+                const QString& errorLead) {
+    const QString name = Prompts().SaveFileName(parent, spec);
+    if (name.isEmpty())
+        return;
+    QSaveFile file(name);
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        Prompts().Error(parent, errorLead + name + QStringLiteral(": ") + file.errorString());
 }
 
 QStringList TUiPrompts::OpenFileNames(QWidget* parent, const TFileDialogSpec& spec) {

@@ -44,5 +44,11 @@ TUiPrompts& Prompts();
 // Puts `prompts` in place (null restores the real ones); the caller keeps ownership.
 void SetPromptsForTesting(TUiPrompts* prompts);
 
+// Asks for a file name with `spec` and writes `text` and a final line break into it as UTF-8,
+// replacing the file only once all is written. A failure is shown as `errorLead` + the name +
+// ": " + the reason. Nothing happens when no name is chosen.
+void SaveTextAs(QWidget* parent, const TFileDialogSpec& spec, const QString& text,
+                const QString& errorLead);
+
 // "Text files (*.txt)|*.txt|All files (*.*)|*.*" as a Qt name filter list.
 QString QtNameFilters(const QString& filter);
