@@ -76,6 +76,13 @@ TEST(ProgramEntry, TraceOptionTracesTheRunToStandardError) {
         EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d\d:\d\d:\d\d [0-9A-F]{8} 00 .+)")))
             << line;
     EXPECT_NE(run.errors.find(" 00 opb.parse begin\n"), std::string::npos);
+
+    // In one file, the report's lines come before the trace lines written after them.
+    const TQltRun both = RunQlt(traced, samples.Path(), home.Path(), true);
+    const size_t processing = both.output.find("Processing file \"customers.fmb\"");
+    const size_t walk = both.output.find(" 00 opb.parse begin\n");
+    ASSERT_NE(processing, std::string::npos) << both.output;
+    EXPECT_LT(processing, walk) << both.output;
 }
 
 // Without a window to show it in, the message about an adapter that cannot be created goes to

@@ -41,9 +41,10 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// Runs qlt with `args` in `dir`, with `home` as QUILLET_HOME.
+// Runs qlt with `args` in `dir`, with `home` as QUILLET_HOME; with `oneStream`, standard error
+// goes into the output file as well (as "2>&1" does).
 inline TQltRun RunQlt(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const std::filesystem::path& home) {
+                      const std::filesystem::path& home, bool oneStream = false) {
     const std::string outFile = (home / "stdout.txt").string();
     const std::string errFile = (home / "stderr.txt").string();
     const pid_t pid = fork();
@@ -61,7 +62,7 @@ inline TQltRun RunQlt(const std::vector<std::string>& args, const std::filesyste
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         dup2(out, 1);
-        dup2(err, 2);
+        dup2(oneStream ? out : err, 2);
         std::vector<char*> argv{const_cast<char*>(QLT_EXE)};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

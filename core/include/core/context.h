@@ -48,6 +48,8 @@ class TUIConsoleContext : public TContextBase {
     explicit TUIConsoleContext(std::ostream& out);
 
     void Log(const std::string& text, const std::string& detail = {}) override;
+    void SetProgressPos(int n) override;
+    void Finish() override;
 
   private:
     std::ostream* out_;
