@@ -34,10 +34,12 @@ echo "$cores cores; medians of $runs runs"
 ns='http://xmlns.oracle.com/Forms'
 export LC_ALL=C
 
-# Seconds that the command takes in a fresh copy of the corpus (the copy is not timed).
+# Seconds that the command takes in a fresh copy of the corpus (the copy is not timed, and is
+# written to disk before the command starts, so that its writing does not fall into the time).
 timed() {
     rm -rf "$work/run"
     cp -r "$work/corpus" "$work/run"
+    sync
     (
         cd "$work/run"
         local start end
