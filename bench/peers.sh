@@ -98,6 +98,7 @@ repl_qlt="$q $jobs -find cust_no -repl customer_no -prop 'Trigger Text' -type Tr
 repl_sed="sed -i -E '/<Trigger /s/cust_no/customer_no/g' *.fmb"
 find_qlt="$q %s -find e -prop Prompt -type Item -list *.fmb"
 find_grep="grep -c -E '$item Prompt=\"[^\"]*e' *.fmb"
+find_xml="xmlstarlet sel -N f=$ns -t -v \"count(//f:Item[contains(@Prompt,'e')])\" -n *.fmb"
 
 same_result "Set item Prompt / sed -i" "$set_qlt" "$set_sed"
 same_result "Replace in trigger texts / sed -i" "$repl_qlt" "$repl_sed"
@@ -107,6 +108,8 @@ pair "Set item Prompt / sed -i" "$set_qlt" "$set_sed"
 pair "Replace in trigger texts / sed -i" "$repl_qlt" "$repl_sed"
 # shellcheck disable=SC2059
 pair "list-only find in item Prompts / grep -c" "$(printf "$find_qlt" "$jobs")" "$find_grep"
+# shellcheck disable=SC2059
+pair "list-only find / xmlstarlet sel count" "$(printf "$find_qlt" "$jobs")" "$find_xml"
 if [ "$has_jobs" -gt 0 ]; then
     # Throughput of two jobs against one: the time of -jobs 1 over the time of -jobs 2.
     # shellcheck disable=SC2059
