@@ -1,5 +1,6 @@
 // Program entry of qlt run as a process in a fresh registry: the choice between command-line and
-// window mode, the start and end lines, and no message without an adapter.
+// window mode, the start and end lines, no message without an adapter, and the window part that
+// only window mode loads.
 
 #include <gtest/gtest.h>
 
@@ -99,5 +100,81 @@ TEST(ProgramEntry, StartMessageWithoutDisplay) {
         << run.errors;
     EXPECT_NE(run.errors.find("Reverting to demo mode\nqlt: "), std::string::npos) << run.errors;
 }
+
+// The command line never loads the window toolkit, neither for its usage text nor with an
+// adapter reading modules; window mode loads it with the window part.
+TEST(ProgramEntry, OnlyWindowModeLoadsTheWindowToolkit) {
+    TQltHome home;
+    ASSERT_TRUE(home.registered);
+    TSampleCopy samples;
+    struct TCase {
+        const char* name;
+        std::vector<std::string> args;
+        bool window;
+    };
+    const TCase cases[] = {
+        {"usage", {"-?"}, false},
+        {"find", {"-find", "Customer", "-prop", "Prompt", "-list", "customers.fmb"}, false},
+        {"browse", {"-browse", "customers.fmb"}, false},
+        {"window", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string loaded;
+        {
+            TScopedEnv debug("LD_DEBUG", "files");
+            loaded = RunQlt(c.args, samples.Path(), home.Path()).errors;
+        }
+        ASSERT_NE(loaded.find("file=libqltplatform.so [0];  needed by"), std::string::npos)
+            << loaded;
+        const bool toolkit = loaded.find("file=libQt6") != std::string::npos;
+        const bool part =
+            loaded.find("/libqltwindow.so [0];  dynamically loaded by") != std::string::npos;
+#ifdef QUILLET_GUI
+        EXPECT_EQ(toolkit, c.window) << loaded;
+        EXPECT_EQ(part, c.window) << loaded;
+#else
+        EXPECT_FALSE(toolkit) << loaded;
+        EXPECT_FALSE(part) << loaded;
+#endif
+    }
+}
+
+#ifdef QUILLET_GUI
+// A window part that cannot be loaded is reported with the loader's reason between the start
+// and end lines, and the run fails; the command line runs without it.
+TEST(ProgramEntry, WindowPartThatCannotBeLoaded) {
+    TTempDir home;
+    struct TCase {
+        const char* name;
+        const char* part;  // the file put in the part's place, if any
+        const char* reason;
+    };
+    const TCase cases[] = {
+        {"missing", nullptr, "/libqltwindow.so: cannot open shared object file"},
+        {"without the entry", QLT_QLTF10, "undefined symbol: QltWindowMain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir bin;
+        const std::filesystem::path exe = bin.Path() / "qlt";
+        std::filesystem::copy_file(QLT_EXE, exe);
+        if (c.part)
+            std::filesystem::copy_file(c.part, bin.Path() / "libqltwindow.so");
+
+        const TQltRun run = RunQlt({}, bin.Path(), home.Path(), false, exe.string());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.starts_with("qlt: the window part could not be loaded: "))
+            << run.errors;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.errors.ends_with("; run qlt -? for the command line.\n")) << run.errors;
+        EXPECT_EQ(SplitLines(run.output).size(), 2u) << run.output;
+
+        const TQltRun usage = RunQlt({"-?"}, bin.Path(), home.Path(), false, exe.string());
+        EXPECT_EQ(usage.exitCode, 0);
+        EXPECT_NE(usage.output.find("\nusage: \n"), std::string::npos) << usage.output;
+    }
+}
+#endif
 
 }  // namespace

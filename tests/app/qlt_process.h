@@ -41,10 +41,11 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// Runs qlt with `args` in `dir`, with `home` as QUILLET_HOME; with `oneStream`, standard error
-// goes into the output file as well (as "2>&1" does).
+// Runs qlt (the executable `exe`) with `args` in `dir`, with `home` as QUILLET_HOME; with
+// `oneStream`, standard error goes into the output file as well (as "2>&1" does).
 inline TQltRun RunQlt(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const std::filesystem::path& home, bool oneStream = false) {
+                      const std::filesystem::path& home, bool oneStream = false,
+                      const std::string& exe = QLT_EXE) {
     const std::string outFile = (home / "stdout.txt").string();
     const std::string errFile = (home / "stderr.txt").string();
     const pid_t pid = fork();
@@ -63,11 +64,11 @@ inline TQltRun RunQlt(const std::vector<std::string>& args, const std::filesyste
         dup2(in, 0);
         dup2(out, 1);
         dup2(oneStream ? out : err, 2);
-        std::vector<char*> argv{const_cast<char*>(QLT_EXE)};
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(QLT_EXE, argv.data());
+        execv(exe.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
