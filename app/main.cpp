@@ -21,15 +21,18 @@ TWindowMain LoadWindowPart(std::string& error) {
     const std::filesystem::path path =
         std::filesystem::path(ExecutablePath()).parent_path() / kWindowPartFile;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle) {
-        if (const auto entry = reinterpret_cast<TWindowMain>(::dlsym(handle, kWindowMainName)))
-            return entry;
-    }
+    const auto entry =
+        handle ? reinterpret_cast<TWindowMain>(::dlsym(handle, kWindowMainName)) : nullptr;
+    if (entry)
+        return entry;
     const char* why = ::dlerror();
-    error = why ? why : path.string();
+    error = why ? why : path.string() + ": no entry " + kWindowMainName;
+    if (handle)
+        ::dlclose(handle);
     return nullptr;
 }
 
+// Window mode without its part: the start-up's messages go to standard error, then the reason.
 int WindowPartMissing(const std::string& error, const std::vector<std::string>& messages) {
     for (const std::string& text : messages)
         ShowMessage(text);
