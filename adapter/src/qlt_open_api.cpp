@@ -359,34 +359,182 @@ HRESULT TQltOpenApi::CreateCoordSys(int32_t uCoordSys, int32_t uRealUnit,
     });
 }
 
+void TQltOpenApi::PrepareValues(int32_t count, const int32_t* uFPs) {
+    const auto size = static_cast<size_t>(count);
+    // A walk asks the same list for every object of a type: it is converted once.
+    if (valueRequest_.size() != size || !std::equal(uFPs, uFPs + size, valueRequest_.begin())) {
+        valueRequest_.assign(uFPs, uFPs + size);
+        valueProps_.resize(size);
+        for (size_t i = 0; i < size; ++i)
+            valueProps_[i] = static_cast<d2fprop>(uFPs[i]);
+    }
+    if (valuesFound_.size() < size)
+        valuesFound_.resize(size);
+}
+
+void TQltOpenApi::CopyValues(int32_t n, QltPropValue* values) const {
+    for (int32_t i = 0; i < n; ++i) {
+        const d2fpval& d = valuesFound_[static_cast<size_t>(i)];
+        QltPropValue& v = values[i];
+        v.Index = d.index;
+        v.Result = d.status;
+        v.Number = d.number;
+        if (d.text)
+            v.Text = d.text;
+        else
+            v.Text.clear();
+    }
+}
+
 HRESULT TQltOpenApi::GetPropValues(IQltObject* obj, int32_t count, const int32_t* uFPs,
                                    const int32_t* uTypes, QltPropValue* values, int32_t* found) {
     return Guarded([&] {
         if (!found || count < 0 || (count > 0 && (!uFPs || !uTypes || !values)))
             throw std::invalid_argument("Missing argument");
         *found = 0;
-        const auto size = static_cast<size_t>(count);
-        valueProps_.resize(size);
-        for (size_t i = 0; i < size; ++i)
-            valueProps_[i] = static_cast<d2fprop>(uFPs[i]);
-        valuesFound_.resize(size);
+        PrepareValues(count, uFPs);
         int32_t n = 0;
         // A read that fails as a whole (no such object) finds nothing, as HasProp would answer
         // for each property.
         if (d2fobgv_GetValues(context_, HandleOf(obj), valueProps_.data(), uTypes, count,
                               valuesFound_.data(), &n) != D2FS_SUCCESS)
             return;
-        for (int32_t i = 0; i < n; ++i) {
-            const d2fpval& d = valuesFound_[static_cast<size_t>(i)];
-            QltPropValue& v = values[i];
-            v.Index = d.index;
-            v.Result = d.status;
-            v.Number = d.number;
-            if (d.text)
-                v.Text = d.text;
-            else
-                v.Text.clear();
-        }
+        CopyValues(n, values);
         *found = n;
+    });
+}
+
+HRESULT TQltOpenApi::GetValueChanges(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                                     const int32_t* uTypes, int32_t* shared,
+                                     QltPropValue* values, int32_t* found) {
+    return Guarded([&] {
+        if (!found || !shared || count < 0 || (count > 0 && (!uFPs || !uTypes || !values)))
+            throw std::invalid_argument("Missing argument");
+        *found = 0;
+        *shared = 0;
+        PrepareValues(count, uFPs);
+        int32_t n = 0;
+        if (d2fobgc_GetValueChanges(context_, HandleOf(obj), valueProps_.data(), uTypes, count,
+                                    shared, valuesFound_.data(), &n) != D2FS_SUCCESS) {
+            *shared = 0;
+            return;
+        }
+        CopyValues(n, values);
+        *found = n;
+    });
+}
+
+HRESULT TQltOpenApi::GetSharedValues(int32_t shared, int32_t count, QltPropValue* values,
+                                     int32_t* found) {
+    return Guarded([&] {
+        if (!found || count < 0 || (count > 0 && !values))
+            throw std::invalid_argument("Missing argument");
+        *found = 0;
+        if (valuesFound_.size() < static_cast<size_t>(count))
+            valuesFound_.resize(static_cast<size_t>(count));
+        int32_t n = 0;
+        if (d2fobgs_GetSharedValues(context_, shared, valuesFound_.data(), count, &n) !=
+            D2FS_SUCCESS)
+            throw std::invalid_argument("Unknown shared values");
+        CopyValues(n, values);
+        *found = n;
+    });
+}
+
+HRESULT TQltOpenApi::GetChildren(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                                 std::vector<QltChild>* children) {
+    return Guarded([&] {
+        if (!children || count < 0 || (count > 0 && !uFPs))
+            throw std::invalid_argument("Missing argument");
+        children->clear();
+        childProps_.assign(uFPs, uFPs + count);
+        const d2fchild* found = nullptr;
+        int32_t n = 0;
+        if (d2fobgk_GetChildren(context_, HandleOf(obj), childProps_.data(), count,
+                                static_cast<d2fprop>(build_.ownerFP),
+                                static_cast<d2fprop>(build_.nextFP), &found, &n) != D2FS_SUCCESS)
+            throw std::runtime_error("The children cannot be read");
+        children->resize(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            const d2fchild& d = found[i];
+            QltChild& c = (*children)[static_cast<size_t>(i)];
+            c.Index = d.index;
+            c.Type = d.type;
+            c.Object = new TQltObject(Site(), d.object);
+            const int32_t nameProp =
+                d.type == build_.otherNameType ? build_.otherNameFP : build_.nameFP;
+            char* name = nullptr;
+            if (d2fobgt_GetTextProp(context_, d.object, static_cast<d2fprop>(nameProp), &name) ==
+                    D2FS_SUCCESS &&
+                name)
+                c.Name = name;
+            else
+                c.Name.clear();
+        }
+    });
+}
+
+HRESULT TQltOpenApi::ReadTree(IQltObject* obj, int32_t typeCount, const int32_t* counts,
+                              const int32_t* const* uFPs, const int32_t* const* uTypes,
+                              int32_t childCount, const int32_t* childFPs, QltTree* tree) {
+    return Guarded([&] {
+        if (!tree || typeCount < 0 || childCount < 0 || (childCount > 0 && !childFPs) ||
+            (typeCount > 0 && (!counts || !uFPs || !uTypes)))
+            throw std::invalid_argument("Missing argument");
+        tree->Objects.clear();
+        tree->Values.clear();
+        tree->Texts.clear();
+        const auto types = static_cast<size_t>(typeCount);
+        treeProps_.resize(types);
+        treePropLists_.resize(types);
+        for (size_t t = 0; t < types; ++t) {
+            const int32_t count = std::max(counts[t], 0);
+            treeProps_[t].assign(uFPs[t], uFPs[t] + (uFPs[t] ? count : 0));
+            treePropLists_[t] = treeProps_[t].data();
+        }
+        childProps_.assign(childFPs, childFPs + childCount);
+        const d2ftreereq request{typeCount,
+                                 counts,
+                                 treePropLists_.data(),
+                                 uTypes,
+                                 childCount,
+                                 childProps_.data(),
+                                 static_cast<d2fprop>(build_.ownerFP),
+                                 static_cast<d2fprop>(build_.nextFP),
+                                 static_cast<d2fprop>(build_.nameFP),
+                                 static_cast<d2fotyp>(build_.otherNameType),
+                                 static_cast<d2fprop>(build_.otherNameFP)};
+        const d2ftreeobj* objects = nullptr;
+        const d2ftreeval* values = nullptr;
+        const char* texts = nullptr;
+        int32_t objectCount = 0;
+        int32_t valueCount = 0;
+        int32_t textSize = 0;
+        if (d2fobrt_ReadTree(context_, HandleOf(obj), &request, &objects, &objectCount, &values,
+                             &valueCount, &texts, &textSize) != D2FS_SUCCESS)
+            throw std::runtime_error("The objects cannot be read at once");
+        // The Open API's copy is freed at once, so that a large module is not held twice.
+        struct TFree {
+            d2fctx context;
+            ~TFree() { d2fobrf_FreeTree(context); }
+        } freeTree{context_};
+        // The members of an object library are found by position, not through properties.
+        const auto& kinds = build_.objectTypes;
+        const int32_t library = kinds.size() > qotObjLib ? kinds[qotObjLib] : 0;
+        const int32_t libraryTab = kinds.size() > qotObjLibTab ? kinds[qotObjLibTab] : 0;
+        tree->Objects.resize(static_cast<size_t>(objectCount));
+        for (int32_t i = 0; i < objectCount; ++i) {
+            const d2ftreeobj& d = objects[i];
+            if ((library != 0 && d.type == library) || (libraryTab != 0 && d.type == libraryTab))
+                throw std::runtime_error("An object library is read object by object");
+            tree->Objects[static_cast<size_t>(i)] = {
+                d.owner, d.index, d.type, d.name, d.shared, d.firstValue, d.valueCount};
+        }
+        tree->Values.resize(static_cast<size_t>(valueCount));
+        for (int32_t i = 0; i < valueCount; ++i) {
+            const d2ftreeval& d = values[i];
+            tree->Values[static_cast<size_t>(i)] = {d.index, d.status, d.number, d.text};
+        }
+        tree->Texts.assign(texts, static_cast<size_t>(textSize));
     });
 }

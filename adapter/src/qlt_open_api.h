@@ -15,11 +15,13 @@
 #include "qlt_object.h"
 #include "typelib/qlt_interfaces.h"
 
-class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi>, public IQltPropValues {
+class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi>,
+                    public IQltPropValues,
+                    public IQltBulkReads {
   public:
     TQltOpenApi(const TAdapterBuild& build, TServerLocks* locks);
 
-    // One reference count and QueryInterface for both interfaces.
+    // One reference count and QueryInterface for the three interfaces.
     HRESULT QueryInterface(const IID& iid, void** object) override {
         return TComObject::QueryInterface(iid, object);
     }
@@ -55,10 +57,24 @@ class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi>, public IQlt
                            int32_t* Result) override;
     HRESULT GetPropValues(IQltObject* obj, int32_t count, const int32_t* uFPs,
                           const int32_t* uTypes, QltPropValue* values, int32_t* found) override;
+    HRESULT GetValueChanges(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                            const int32_t* uTypes, int32_t* shared, QltPropValue* values,
+                            int32_t* found) override;
+    HRESULT GetSharedValues(int32_t shared, int32_t count, QltPropValue* values,
+                            int32_t* found) override;
+    HRESULT GetChildren(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                        std::vector<QltChild>* children) override;
+    HRESULT ReadTree(IQltObject* obj, int32_t typeCount, const int32_t* counts,
+                     const int32_t* const* uFPs, const int32_t* const* uTypes, int32_t childCount,
+                     const int32_t* childFPs, QltTree* tree) override;
 
   protected:
     void* QueryOther(const IID& iid) override {
-        return iid == IID_IQltPropValues ? static_cast<IQltPropValues*>(this) : nullptr;
+        if (iid == IID_IQltPropValues)
+            return static_cast<IQltPropValues*>(this);
+        if (iid == IID_IQltBulkReads)
+            return static_cast<IQltBulkReads*>(this);
+        return nullptr;
     }
 
   private:
@@ -79,6 +95,16 @@ class TQltOpenApi : public TComObject<IQltOpenApi, IID_IQltOpenApi>, public IQlt
     // GetPropValues' request in Open API numbers and what it found.
     std::vector<d2fprop> valueProps_;
     std::vector<d2fpval> valuesFound_;
+    // GetChildren's and ReadTree's requests in Open API numbers.
+    std::vector<d2fprop> childProps_;
+    std::vector<std::vector<d2fprop>> treeProps_;
+    std::vector<const d2fprop*> treePropLists_;
+    // The request that valueProps_ holds, in the caller's numbers.
+    std::vector<int32_t> valueRequest_;
+    // Fills valueProps_ and valuesFound_ for a request of `count` properties.
+    void PrepareValues(int32_t count, const int32_t* uFPs);
+    // Copies `n` entries of valuesFound_ into `values`.
+    void CopyValues(int32_t n, QltPropValue* values) const;
 };
 
 // The module kind of a file name: by its extension (".FMB" form, ".MMB" menu, ".PLL" PL/SQL

@@ -305,16 +305,151 @@ bool TQltOpenApi::GetPropValues(IQltObject* obj, std::span<const int32_t> props,
         return propValues_->GetPropValues(obj, static_cast<int32_t>(props.size()), props.data(),
                                           types.data(), values.data(), &found);
     });
-    // Entries must name the request's properties in order, so that the caller can trust them.
-    bool sound = read && found >= 0 && static_cast<size_t>(found) <= props.size();
-    for (int32_t i = 0; sound && i < found; ++i) {
-        const int32_t index = values[static_cast<size_t>(i)].Index;
-        sound = index >= 0 && static_cast<size_t>(index) < props.size() &&
-                (i == 0 || index > values[static_cast<size_t>(i) - 1].Index);
-    }
+    const bool sound = read && InRequestOrder(values, found, props.size());
     if (!sound)
         found = 0;
     return sound;
+}
+
+bool TQltOpenApi::InRequestOrder(std::span<const QltPropValue> values, int32_t found,
+                                 size_t count) {
+    // Entries must name the request's properties in order, so that the caller can trust them.
+    if (found < 0 || static_cast<size_t>(found) > count)
+        return false;
+    for (int32_t i = 0; i < found; ++i) {
+        const int32_t index = values[static_cast<size_t>(i)].Index;
+        if (index < 0 || static_cast<size_t>(index) >= count ||
+            (i > 0 && index <= values[static_cast<size_t>(i) - 1].Index))
+            return false;
+    }
+    return true;
+}
+
+IQltBulkReads* TQltOpenApi::BulkReads() {
+    if (!api_)
+        return nullptr;
+    if (!bulkReadsAsked_) {
+        bulkReadsAsked_ = true;
+        RunAdapterCall([&] {
+            bulkReads_ = api_.As<IQltBulkReads>(IID_IQltBulkReads);
+            return S_OK;
+        });
+    }
+    return bulkReads_.Get();
+}
+
+bool TQltOpenApi::GetValueChanges(IQltObject* obj, std::span<const int32_t> props,
+                                  std::span<const int32_t> types, std::span<QltPropValue> values,
+                                  int32_t& found, int32_t& shared) {
+    found = 0;
+    shared = 0;
+    IQltBulkReads* bulk = BulkReads();
+    if (!bulk || !obj || types.size() != props.size() || values.size() < props.size())
+        return false;
+    // A failure is not shown: the reads that follow instead report what is wrong.
+    const bool read = !RunAdapterCall([&] {
+        return bulk->GetValueChanges(obj, static_cast<int32_t>(props.size()), props.data(),
+                                     types.data(), &shared, values.data(), &found);
+    });
+    const bool sound = read && InRequestOrder(values, found, props.size());
+    if (!sound) {
+        found = 0;
+        shared = 0;
+    }
+    return sound;
+}
+
+bool TQltOpenApi::GetSharedValues(int32_t shared, std::span<QltPropValue> values,
+                                  int32_t& found) {
+    found = 0;
+    IQltBulkReads* bulk = BulkReads();
+    if (!bulk)
+        return false;
+    const bool read = !RunAdapterCall([&] {
+        return bulk->GetSharedValues(shared, static_cast<int32_t>(values.size()), values.data(),
+                                     &found);
+    });
+    const bool sound = read && InRequestOrder(values, found, values.size());
+    if (!sound)
+        found = 0;
+    return sound;
+}
+
+bool TQltOpenApi::GetChildren(IQltObject* obj, std::span<const int32_t> props,
+                              std::vector<QltChild>& children) {
+    ReleaseChildren(children);
+    IQltBulkReads* bulk = BulkReads();
+    if (!bulk || !obj)
+        return false;
+    const bool read = !RunAdapterCall([&] {
+        return bulk->GetChildren(obj, static_cast<int32_t>(props.size()), props.data(),
+                                 &children);
+    });
+    bool sound = read;
+    for (size_t i = 0; sound && i < children.size(); ++i)
+        sound = children[i].Object && children[i].Index >= 0 &&
+                static_cast<size_t>(children[i].Index) < props.size() &&
+                (i == 0 || children[i].Index >= children[i - 1].Index);
+    if (!sound)
+        ReleaseChildren(children);
+    return sound;
+}
+
+bool TQltOpenApi::ReadTree(IQltObject* obj, const std::vector<std::vector<int32_t>>& props,
+                           const std::vector<std::vector<int32_t>>& types,
+                           std::span<const int32_t> childProps, QltTree& tree) {
+    tree = {};
+    IQltBulkReads* bulk = BulkReads();
+    if (!bulk || !obj || props.size() != types.size())
+        return false;
+    std::vector<int32_t> counts(props.size());
+    std::vector<const int32_t*> propLists(props.size());
+    std::vector<const int32_t*> typeLists(props.size());
+    for (size_t t = 0; t < props.size(); ++t) {
+        if (types[t].size() != props[t].size())
+            return false;
+        counts[t] = static_cast<int32_t>(props[t].size());
+        propLists[t] = props[t].data();
+        typeLists[t] = types[t].data();
+    }
+    const bool read = !RunAdapterCall([&] {
+        return bulk->ReadTree(obj, static_cast<int32_t>(props.size()), counts.data(),
+                              propLists.data(), typeLists.data(),
+                              static_cast<int32_t>(childProps.size()), childProps.data(), &tree);
+    });
+    // Every object must come after its owner, every value entry must name a property of its
+    // object's request, in order, and every text must start inside Texts, which ends with a
+    // zero, so that the caller can trust them.
+    const auto textSize = static_cast<int64_t>(tree.Texts.size());
+    auto textFits = [&](int32_t at) { return at == -1 || (at >= 0 && at < textSize); };
+    bool sound = read && !tree.Objects.empty() && tree.Objects[0].Owner == -1 &&
+                 (tree.Texts.empty() || tree.Texts.back() == '\0');
+    for (size_t i = 0; sound && i < tree.Objects.size(); ++i) {
+        const QltTreeObject& o = tree.Objects[i];
+        sound = (i == 0 || (o.Owner >= 0 && static_cast<size_t>(o.Owner) < i && o.Index >= 0 &&
+                            static_cast<size_t>(o.Index) < childProps.size())) &&
+                o.Type >= 0 && textFits(o.Name) && o.FirstValue >= 0 && o.ValueCount >= 0 &&
+                static_cast<size_t>(o.FirstValue) + static_cast<size_t>(o.ValueCount) <=
+                    tree.Values.size();
+        const size_t count =
+            static_cast<size_t>(o.Type) < props.size() ? props[static_cast<size_t>(o.Type)].size() : 0;
+        for (int32_t k = 0; sound && k < o.ValueCount; ++k) {
+            const QltTreeValue& v = tree.Values[static_cast<size_t>(o.FirstValue + k)];
+            const int32_t index = v.Index;
+            sound = textFits(v.Text) && index >= 0 && static_cast<size_t>(index) < count &&
+                    (k == 0 || index > tree.Values[static_cast<size_t>(o.FirstValue + k - 1)].Index);
+        }
+    }
+    if (!sound)
+        tree = {};
+    return sound;
+}
+
+void TQltOpenApi::ReleaseChildren(std::vector<QltChild>& children) {
+    for (QltChild& c : children)
+        if (c.Object)
+            c.Object->Release();
+    children.clear();
 }
 
 #undef QLT_GUARDED

@@ -51,15 +51,21 @@ struct TContext::TValuePlan {
         int32_t nextSameXml = -1;  // the next slot of the same attribute name
     };
 
+    uint32_t number = 0;  // never reused within the context
     int16_t type = -1;
     std::string itemType;
     std::vector<TPropId> props;
     std::vector<TSlot> slots;
+    // The slots whose value, with the attribute absent, is not the same for every object
+    // (anything but kConstant), in increasing order.
+    std::vector<uint32_t> varying;
     // Attribute name -> first slot it sets.
     std::unordered_map<std::string_view, int32_t> firstSlot;
-    // Per object read: the raw value of each slot's attribute, and whether it was found.
+    // Per object read: the raw value of each slot's attribute, whether it was found, and the
+    // slots found (in attribute order).
     std::vector<std::string_view> raw;
     std::vector<uint8_t> present;
+    std::vector<uint32_t> found;
 };
 
 // A raw value as a Boolean: empty or "false" is false, "true" true (any letter case);

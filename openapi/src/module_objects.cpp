@@ -111,7 +111,9 @@ TStatus NumberOfRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& d
     }
     if (raw.empty() || ParseInt(raw, value))
         return TStatus::Success;
-    auto v = ValueOfName(def, DecodeValue(raw));
+    // Most value names hold no reference, and need no decoded copy.
+    const bool plain = raw.find('&') == std::string_view::npos;
+    auto v = plain ? ValueOfName(def, raw) : ValueOfName(def, DecodeValue(raw));
     if (!v)
         return TStatus::UnknownValue;
     *value = *v;
@@ -302,6 +304,38 @@ TStatus TContext::GetObject(THandle object, TPropId prop, THandle* value) const 
             break;
     }
     *value = HandleOf(m, found);
+    return TStatus::Success;
+}
+
+TStatus TContext::ListChildren(THandle object, TPropId prop, std::vector<THandle>& out) const {
+    out.clear();
+    const TRef* ref = Resolve(object);
+    if (!ref)
+        return TStatus::BadHandle;
+    if (prop >= Properties().size() || Property(prop).type != TPropType::Object ||
+        Property(prop).kind != TPropKind::Children)
+        return TStatus::BadArgument;
+    const TPropertyDef& def = Property(prop);
+    TModule& m = *ref->module;
+    const TModuleDocument& doc = m.doc;
+    // The first child as GetObject finds it, then each next one as the Next navigation does.
+    int32_t c = doc.Node(ref->node).firstChild;
+    for (; c != kNone; c = doc.Node(c).next) {
+        if (doc.Node(c).type != static_cast<int16_t>(def.target))
+            continue;
+        const TXmlAttr* t = def.via[0] ? doc.FindAttr(c, "Type") : nullptr;
+        if (!def.via[0] || (t && doc.RawValue(*t) == def.via))
+            break;
+    }
+    while (c != kNone) {
+        out.push_back(HandleOf(m, c));
+        int32_t next = doc.Node(c).next;
+        // Elements of another type have another name: they are passed over without comparing.
+        while (next != kNone &&
+               (doc.Node(next).type != doc.Node(c).type || !SameList(doc, c, next)))
+            next = doc.Node(next).next;
+        c = next;
+    }
     return TStatus::Success;
 }
 

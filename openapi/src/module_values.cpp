@@ -45,6 +45,109 @@ void ReadRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& def, std
 
 }  // namespace
 
+TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
+                                        std::span<const TPropId> props) const {
+    const TModuleDocument& doc = module.doc;
+    const int16_t type = doc.Node(n).type;
+    const std::string_view itemType = ItemTypeOf(module, n);
+    for (const auto& p : valuePlans_)
+        if (p->type == type && p->itemType == itemType &&
+            std::equal(p->props.begin(), p->props.end(), props.begin(), props.end()))
+            return *p;
+    if (valuePlans_.size() >= kMaxPlans)
+        valuePlans_.clear();
+    auto made = std::make_unique<TValuePlan>();
+    made->number = nextPlanNumber_++;
+    made->type = type;
+    made->itemType = itemType;
+    made->props.assign(props.begin(), props.end());
+    made->slots.resize(props.size());
+    made->raw.resize(props.size());
+    made->present.resize(props.size());
+    for (size_t i = props.size(); i-- > 0;) {
+        TValuePlan::TSlot& slot = made->slots[i];
+        if (props[i] >= Properties().size()) {
+            slot.absent.status = TStatus::BadArgument;
+            continue;
+        }
+        const TPropertyDef& def = Property(props[i]);
+        slot.def = &def;
+        const bool hasXml = def.xml[0] != '\0';
+        if (hasXml) {
+            // Filled from the last slot down, so that a name leads to its first slot.
+            auto [it, added] = made->firstSlot.try_emplace(def.xml, static_cast<int32_t>(i));
+            if (!added) {
+                slot.nextSameXml = it->second;
+                it->second = static_cast<int32_t>(i);
+            }
+        }
+        const TFormsDefault* row =
+            hasXml && type >= 0
+                ? FindFormsDefault(static_cast<TObjectType>(type), itemType, props[i])
+                : nullptr;
+        if (HoldsElementLabels(module, n, props[i])) {
+            slot.how = TValuePlan::kElementLabels;
+        } else if (def.type == TPropType::Number && def.kind == TPropKind::Derived) {
+            slot.how = TValuePlan::kDerived;
+        } else if (row && row->origin == TDefaultOrigin::SameAs) {
+            slot.how = TValuePlan::kSameAs;
+            slot.sameAs = row->value;
+        } else {
+            ReadRaw(doc, n, def, row ? std::string_view(row->value) : std::string_view(), false,
+                    slot.absent);
+        }
+    }
+    for (size_t i = 0; i < props.size(); ++i)
+        if (made->slots[i].def && made->slots[i].how != TValuePlan::kConstant)
+            made->varying.push_back(static_cast<uint32_t>(i));
+    return *valuePlans_.emplace_back(std::move(made));
+}
+
+bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n) const {
+    for (const uint32_t i : plan.found)
+        plan.present[i] = 0;
+    plan.found.clear();
+    bool linked = false;
+    for (const TXmlAttr& a : doc.Attrs(n)) {
+        const std::string_view local = doc.AttrLocal(a);
+        linked = linked || local == "ParentName" || local == "SubclassSubObject";
+        const auto it = plan.firstSlot.find(local);
+        if (it == plan.firstSlot.end())
+            continue;
+        for (int32_t s = it->second; s >= 0; s = plan.slots[static_cast<size_t>(s)].nextSameXml) {
+            const auto i = static_cast<size_t>(s);
+            // The first attribute of a name counts, as FindAttr finds it.
+            if (!plan.present[i]) {
+                plan.present[i] = 1;
+                plan.raw[i] = doc.RawValue(a);
+                plan.found.push_back(static_cast<uint32_t>(i));
+            }
+        }
+    }
+    return linked;
+}
+
+void TContext::ReadSlot(const TValuePlan& plan, size_t i, THandle object,
+                        const TModuleDocument& doc, int32_t n, TPropId prop,
+                        TValueRead& out) const {
+    const TValuePlan::TSlot& slot = plan.slots[i];
+    if (!slot.def) {
+        out = slot.absent;
+    } else if (slot.how == TValuePlan::kElementLabels) {
+        ReadOne(object, prop, out);
+    } else if (plan.present[i]) {
+        ReadRaw(doc, n, *slot.def, plan.raw[i], true, out);
+    } else if (slot.how == TValuePlan::kConstant) {
+        out = slot.absent;
+    } else {
+        std::string_view raw;
+        if (slot.how == TValuePlan::kSameAs)
+            if (const TXmlAttr* a = doc.FindAttr(n, slot.sameAs))
+                raw = doc.RawValue(*a);
+        ReadRaw(doc, n, *slot.def, raw, false, out);
+    }
+}
+
 TStatus TContext::ReadValues(THandle object, std::span<const TPropId> props,
                              std::span<TValueRead> out) const {
     const TRef* ref = Resolve(object);
@@ -62,95 +165,66 @@ TStatus TContext::ReadValues(THandle object, std::span<const TPropId> props,
             ReadOne(object, props[i], out[i]);
         return TStatus::Success;
     }
-    const int16_t type = doc.Node(n).type;
-    const std::string_view itemType = ItemTypeOf(module, n);
-
-    TValuePlan* plan = nullptr;
-    for (const auto& p : valuePlans_)
-        if (p->type == type && p->itemType == itemType &&
-            std::equal(p->props.begin(), p->props.end(), props.begin(), props.end())) {
-            plan = p.get();
-            break;
-        }
-    if (!plan) {
-        if (valuePlans_.size() >= kMaxPlans)
-            valuePlans_.clear();
-        auto made = std::make_unique<TValuePlan>();
-        made->type = type;
-        made->itemType = itemType;
-        made->props.assign(props.begin(), props.end());
-        made->slots.resize(props.size());
-        made->raw.resize(props.size());
-        made->present.resize(props.size());
-        for (size_t i = props.size(); i-- > 0;) {
-            TValuePlan::TSlot& slot = made->slots[i];
-            if (props[i] >= Properties().size()) {
-                slot.absent.status = TStatus::BadArgument;
-                continue;
-            }
-            const TPropertyDef& def = Property(props[i]);
-            slot.def = &def;
-            const bool hasXml = def.xml[0] != '\0';
-            if (hasXml) {
-                // Filled from the last slot down, so that a name leads to its first slot.
-                auto [it, added] = made->firstSlot.try_emplace(def.xml, static_cast<int32_t>(i));
-                if (!added) {
-                    slot.nextSameXml = it->second;
-                    it->second = static_cast<int32_t>(i);
-                }
-            }
-            const TFormsDefault* row =
-                hasXml && type >= 0
-                    ? FindFormsDefault(static_cast<TObjectType>(type), itemType, props[i])
-                    : nullptr;
-            if (HoldsElementLabels(module, n, props[i])) {
-                slot.how = TValuePlan::kElementLabels;
-            } else if (def.type == TPropType::Number && def.kind == TPropKind::Derived) {
-                slot.how = TValuePlan::kDerived;
-            } else if (row && row->origin == TDefaultOrigin::SameAs) {
-                slot.how = TValuePlan::kSameAs;
-                slot.sameAs = row->value;
-            } else {
-                ReadRaw(doc, n, def, row ? std::string_view(row->value) : std::string_view(), false,
-                        slot.absent);
-            }
-        }
-        plan = valuePlans_.emplace_back(std::move(made)).get();
-    }
-
-    std::fill(plan->present.begin(), plan->present.end(), uint8_t{0});
-    for (const TXmlAttr& a : doc.Attrs(n)) {
-        const auto it = plan->firstSlot.find(doc.AttrLocal(a));
-        if (it == plan->firstSlot.end())
-            continue;
-        for (int32_t s = it->second; s >= 0; s = plan->slots[static_cast<size_t>(s)].nextSameXml) {
-            const auto i = static_cast<size_t>(s);
-            // The first attribute of a name counts, as FindAttr finds it.
-            if (!plan->present[i]) {
-                plan->present[i] = 1;
-                plan->raw[i] = doc.RawValue(a);
-            }
-        }
-    }
-    for (size_t i = 0; i < out.size(); ++i) {
-        const TValuePlan::TSlot& slot = plan->slots[i];
-        if (!slot.def) {
-            out[i] = slot.absent;
-        } else if (slot.how == TValuePlan::kElementLabels) {
-            ReadOne(object, props[i], out[i]);
-        } else if (plan->present[i]) {
-            ReadRaw(doc, n, *slot.def, plan->raw[i], true, out[i]);
-        } else if (slot.how == TValuePlan::kConstant) {
-            out[i] = slot.absent;
-        } else {
-            std::string_view raw;
-            if (slot.how == TValuePlan::kSameAs)
-                if (const TXmlAttr* a = doc.FindAttr(n, slot.sameAs))
-                    raw = doc.RawValue(*a);
-            ReadRaw(doc, n, *slot.def, raw, false, out[i]);
-        }
-    }
+    TValuePlan& plan = PlanFor(module, n, props);
+    ScanAttrs(plan, doc, n);
+    for (size_t i = 0; i < out.size(); ++i)
+        ReadSlot(plan, i, object, doc, n, props[i], out[i]);
     return TStatus::Success;
+}
+
+TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> props,
+                                   uint32_t* shared, std::vector<TValueChange>& changes) const {
+    *shared = 0;
+    const TRef* ref = Resolve(object);
+    if (!ref) {
+        changes.clear();
+        return TStatus::BadHandle;
+    }
+    const TModule& module = *ref->module;
+    const TModuleDocument& doc = module.doc;
+    const int32_t n = ref->node;
+    TValuePlan& plan = PlanFor(module, n, props);
+    if (ScanAttrs(plan, doc, n) && ParentOf(module, n).module) {
+        changes.clear();
+        return TStatus::Success;
+    }
+    // The object's own values: the slots it sets and those that are never shared, merged in
+    // slot order. `found` holds few slots, so sorting it costs little. The entries of the
+    // last call are written over, so that their texts keep their storage.
+    std::sort(plan.found.begin(), plan.found.end());
+    size_t count = 0;
+    size_t a = 0;
+    size_t b = 0;
+    while (a < plan.found.size() || b < plan.varying.size()) {
+        const bool takeFound =
+            b == plan.varying.size() || (a < plan.found.size() && plan.found[a] <= plan.varying[b]);
+        const uint32_t i = takeFound ? plan.found[a++] : plan.varying[b++];
+        if (takeFound && b < plan.varying.size() && plan.varying[b] == i)
+            ++b;  // a slot both set and never shared comes once
+        if (count == changes.size())
+            changes.emplace_back();
+        TValueChange& change = changes[count++];
+        change.index = i;
+        ReadSlot(plan, i, object, doc, n, props[i], change.value);
+    }
+    changes.resize(count);
+    *shared = plan.number;
+    return TStatus::Success;
+}
+
+TStatus TContext::ReadSharedValues(uint32_t shared, std::vector<TValueChange>& values) const {
+    values.clear();
+    for (const auto& p : valuePlans_) {
+        if (p->number != shared)
+            continue;
+        for (size_t i = 0; i < p->slots.size(); ++i) {
+            const TValuePlan::TSlot& slot = p->slots[i];
+            if (!slot.def || slot.how == TValuePlan::kConstant)
+                values.push_back({static_cast<uint32_t>(i), slot.absent});
+        }
+        return TStatus::Success;
+    }
+    return TStatus::NotFound;
 }
 
 void TContext::ReadOne(THandle object, TPropId prop, TValueRead& out) const {

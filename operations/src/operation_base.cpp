@@ -214,6 +214,8 @@ void TOperationBase::LoadCatalogue() {
     parseOlt_ = api.IsImplemented(qfnParseOLT);
     wanted_.clear();
     wantedKnown_.clear();
+    sharedValues_.clear();
+    requestData_ = nullptr;
     types_.assign(static_cast<size_t>(std::max(api.GetFFOMax(), 0)) + 1, {});
 }
 
@@ -240,6 +242,27 @@ const std::vector<TOperationBase::TPropInfo>& TOperationBase::WantedProps(int32_
         wantedKnown_[index] = true;
     }
     return wanted_[index];
+}
+
+void TOperationBase::TreeRequest(const std::function<bool(int32_t)>& wantsValues,
+                                 std::vector<std::vector<int32_t>>& props,
+                                 std::vector<std::vector<int32_t>>& types,
+                                 std::vector<int32_t>& childProps) {
+    LoadCatalogue();
+    props.assign(types_.size(), {});
+    types.assign(types_.size(), {});
+    for (size_t t = 0; t < types_.size(); ++t) {
+        const auto type = static_cast<int32_t>(t);
+        if (!wantsValues(type))
+            continue;
+        for (const TPropInfo& info : WantedProps(type)) {
+            props[t].push_back(info.prop);
+            types[t].push_back(info.type);
+        }
+    }
+    childProps.clear();
+    for (const TPropInfo& info : objectProps_)
+        childProps.push_back(info.prop);
 }
 
 TOperationBase::TTypeFacts* TOperationBase::TypeFacts(int32_t objType) {
@@ -367,40 +390,96 @@ void TOperationBase::WalkSimpleProps(TContextBase& ctx, TObj& rec, TContextTreeN
 bool TOperationBase::WalkValuesAtOnce(TContextBase& ctx, TObj& rec,
                                       const std::vector<TPropInfo>& wanted,
                                       TContextTreeNodeBase* node) {
-    propsAtOnce_.resize(wanted.size());
-    typesAtOnce_.resize(wanted.size());
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        propsAtOnce_[i] = wanted[i].prop;
-        typesAtOnce_[i] = wanted[i].type;
+    // Objects of one type ask the same list, made once.
+    if (requestData_ != wanted.data() || requestType_ != rec.ObjType ||
+        propsAtOnce_.size() != wanted.size()) {
+        propsAtOnce_.resize(wanted.size());
+        typesAtOnce_.resize(wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            propsAtOnce_[i] = wanted[i].prop;
+            typesAtOnce_[i] = wanted[i].type;
+        }
+        requestData_ = wanted.data();
+        requestType_ = rec.ObjType;
     }
     if (valuesAtOnce_.size() < wanted.size())
         valuesAtOnce_.resize(wanted.size());
+    TQltOpenApi& api = QltOpenApi();
     int32_t found = 0;
-    if (!QltOpenApi().GetPropValues(rec.Obj, propsAtOnce_, typesAtOnce_, valuesAtOnce_, found))
-        return false;
-    for (int32_t i = 0; i < found; ++i) {
-        const QltPropValue& v = valuesAtOnce_[static_cast<size_t>(i)];
-        const TPropInfo& info = wanted[static_cast<size_t>(v.Index)];
-        try {
-            if (v.Result != 0)
-                LogUnreadable(ctx, rec, info.prop, v.Result);
-            else if (info.type == qptBoolean)
-                BoolProp(ctx, rec, info.prop, v.Number != 0, node);
-            else if (info.type == qptNumeric)
-                NumProp(ctx, rec, info.prop, v.Number, node);
-            else
-                TextProp(ctx, rec, info.prop, v.Text, node);
-        } catch (const std::exception& e) {
-            LogPropertyException(ctx, e.what(), info.prop);
+    int32_t shared = 0;
+    const std::span<QltPropValue> values(valuesAtOnce_.data(), wanted.size());
+    if (api.GetValueChanges(rec.Obj, propsAtOnce_, typesAtOnce_, values, found, shared)) {
+        const std::vector<QltPropValue>* sharedValues = shared ? SharedValues(shared) : nullptr;
+        if (!shared || sharedValues) {
+            const std::span<const QltPropValue> none;
+            ObjectValues(ctx, rec, shared, sharedValues ? *sharedValues : none,
+                         values.first(static_cast<size_t>(found)), propsAtOnce_, typesAtOnce_,
+                         node);
+            return true;
         }
     }
+    if (!api.GetPropValues(rec.Obj, propsAtOnce_, typesAtOnce_, values, found))
+        return false;
+    ObjectValues(ctx, rec, 0, {}, values.first(static_cast<size_t>(found)), propsAtOnce_,
+                 typesAtOnce_, node);
     return true;
+}
+
+const std::vector<QltPropValue>* TOperationBase::SharedValues(int32_t number) {
+    if (const auto it = sharedValues_.find(number); it != sharedValues_.end())
+        return &it->second;
+    std::vector<QltPropValue> values(propsAtOnce_.size());
+    int32_t found = 0;
+    if (!QltOpenApi().GetSharedValues(number, values, found))
+        return nullptr;
+    values.resize(static_cast<size_t>(found));
+    return &sharedValues_.emplace(number, std::move(values)).first->second;
+}
+
+void TOperationBase::ObjectValues(TContextBase& ctx, TObj& rec, int32_t sharedNumber,
+                                  std::span<const QltPropValue> shared,
+                                  std::span<const QltPropValue> own, std::span<const int32_t> props,
+                                  std::span<const int32_t> types, TContextTreeNodeBase* node) {
+    (void)sharedNumber;
+    // Both lists are in request order: one merge gives the whole answer.
+    size_t a = 0;
+    size_t b = 0;
+    while (a < shared.size() || b < own.size()) {
+        const QltPropValue* v = nullptr;
+        if (b == own.size() || (a < shared.size() && shared[a].Index < own[b].Index)) {
+            v = &shared[a++];
+        } else {
+            if (a < shared.size() && shared[a].Index == own[b].Index)
+                ++a;
+            v = &own[b++];
+        }
+        const auto i = static_cast<size_t>(v->Index);
+        ValueEntry(ctx, rec, *v, props[i], types[i], node);
+    }
+}
+
+void TOperationBase::ValueEntry(TContextBase& ctx, TObj& rec, const QltPropValue& v, int32_t prop,
+                                int32_t type, TContextTreeNodeBase* node) {
+    try {
+        if (v.Result != 0)
+            LogUnreadable(ctx, rec, prop, v.Result);
+        else if (type == qptBoolean)
+            BoolProp(ctx, rec, prop, v.Number != 0, node);
+        else if (type == qptNumeric)
+            NumProp(ctx, rec, prop, v.Number, node);
+        else
+            TextProp(ctx, rec, prop, v.Text, node);
+    } catch (const std::exception& e) {
+        LogPropertyException(ctx, e.what(), prop);
+    }
 }
 
 void TOperationBase::WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node) {
     // Without tracing only the object-valued properties that the type has have work here.
     const bool tracing = TraceEnabled(0);
     const std::vector<TPropInfo>* known = tracing ? nullptr : ChildProps(rec);
+    if (known && ReadsValuesAtOnce() && WalkChildrenAtOnce(ctx, rec, *known, node))
+        return;
     if (known) {
         for (const TPropInfo& info : *known) {
             try {
@@ -432,6 +511,55 @@ void TOperationBase::WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeN
     }
 }
 
+bool TOperationBase::WalkChildrenAtOnce(TContextBase& ctx, TObj& rec,
+                                        const std::vector<TPropInfo>& props,
+                                        TContextTreeNodeBase* node) {
+    if (props.empty())
+        return true;
+    // The walk recurses into the children before it is done with the list: one list per depth.
+    const auto level = static_cast<size_t>(depth_);
+    if (childrenAtOnce_.size() <= level)
+        childrenAtOnce_.resize(level + 1);
+    childPropsAtOnce_.resize(props.size());
+    for (size_t i = 0; i < props.size(); ++i)
+        childPropsAtOnce_[i] = props[i].prop;
+    if (!QltOpenApi().GetChildren(rec.Obj, childPropsAtOnce_, childrenAtOnce_[level]))
+        return false;
+    struct TRelease {
+        std::vector<QltChild>& children;
+        ~TRelease() { TQltOpenApi::ReleaseChildren(children); }
+    } release{childrenAtOnce_[level]};
+    const std::vector<QltChild>& children = release.children;
+    size_t c = 0;
+    for (size_t i = 0; i < props.size(); ++i) {
+        const int32_t prop = props[i].prop;
+        size_t end = c;
+        while (end < children.size() && children[end].Index == static_cast<int32_t>(i))
+            ++end;
+        if (c == end)
+            continue;
+        try {
+            BeginObjProp(ctx, rec, prop, node);
+            for (; c < end; ++c) {
+                const QltChild& child = children[c];
+                TContextTreeNodeBase* childNode =
+                    AddTreeNode(node, child.Object, child.Type, child.Name, rec.Path);
+                known_ = {child.Object, child.Name, child.Type};
+                ChildObject(ctx, rec, prop, child.Object, childNode);
+                ParseObject(ctx, child.Object, prop, PathPrefix(rec.Path) + child.Name,
+                            childNode);
+                if (ctx.Cancelled())
+                    break;
+            }
+            EndObjProp(ctx, rec, prop, node);
+        } catch (const std::exception& e) {
+            LogPropertyException(ctx, e.what(), prop);
+        }
+        c = end;
+    }
+    return true;
+}
+
 void TOperationBase::WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop,
                                   TContextTreeNodeBase* node) {
     TComPtr<IQltObject> child;
@@ -455,9 +583,9 @@ void TOperationBase::WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop,
             const int32_t childType = CallQueryType(child.Get());
             TContextTreeNodeBase* childNode =
                 AddTreeNode(node, child.Get(), childType, childName, rec.Path);
+            known_ = {child.Get(), childName, childType};
             ChildObject(ctx, rec, prop, child.Get(), childNode);
             TraceOp("..obj 3");
-            known_ = {child.Get(), childName, childType};
             ParseObject(ctx, child.Get(), prop, PathPrefix(rec.Path) + childName, childNode);
             TraceOp("..obj 4");
             if (ctx.Cancelled())

@@ -1,6 +1,7 @@
 #include "operations/operation_parse.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "client/qlt_open_api.h"
 #include "core/trace.h"
@@ -109,6 +110,7 @@ void TOperationParse::BeforeExecute(TContextBase& ctx) {
     if (!Pool)
         Pool = std::make_shared<TValuePool>();
     lastIds_.clear();
+    sharedLayouts_.clear();
     Root = std::make_unique<TQltObjectCache>();
     Root->Pool = Pool;
     Current = Root.get();
@@ -128,17 +130,28 @@ void TOperationParse::ProcessFile(TContextBase& ctx, int index) {
     if (OpenForm(ctx, index, module, name) == 0 && module) {
         struct TCloser {
             TComPtr<IQltFileObject>& module;
-            ~TCloser() {
+            bool open = true;
+            void Close() {
+                if (!std::exchange(open, false))
+                    return;
                 TraceOp("... Closing form");
                 module->Close();
             }
+            ~TCloser() { Close(); }
         } closer{module};
         Current = Root.get();
         owners_.clear();
         pendingProps_.clear();
         pendingIds_.clear();
         childAnnounced_ = false;
-        ParseObject(ctx, module.Get(), 0, "", nullptr);
+        if (ReadAtOnce(ctx, module.Get())) {
+            // The module is closed before its tree is made: a large module and its tree are
+            // never held at once.
+            closer.Close();
+            MakeTree();
+        } else {
+            ParseObject(ctx, module.Get(), 0, "", nullptr);
+        }
         SealCurrent();
         if (ctx.Cancelled()) {
             ctx.Log("Operation Cancelled");
@@ -226,6 +239,213 @@ uint32_t TOperationParse::PoolNumber(int32_t propNo, TPropValue::TKind kind, int
     return id;
 }
 
+namespace {
+
+// The text of an entry of a bulk read, and of one of a tree read (`texts`: the tree's texts).
+std::string_view TextOf(const QltPropValue& v, const std::string*) {
+    return v.Text;
+}
+
+std::string_view TextOf(const QltTreeValue& v, const std::string* texts) {
+    return v.Text < 0 ? std::string_view() : std::string_view(texts->c_str() + v.Text);
+}
+
+}  // namespace
+
+uint32_t TOperationParse::EntryNumber(int32_t number, std::string_view text, int32_t prop,
+                                      int32_t type) {
+    if (type == qptBoolean)
+        return PoolNumber(prop, TPropValue::kBoolean, number != 0 ? 1 : 0, {});
+    if (type == qptNumeric)
+        return PoolNumber(prop, TPropValue::kNumeric, number, {});
+    return PoolNumber(prop, TPropValue::kText, 0, text);
+}
+
+template <class TValue>
+const TOperationParse::TSharedLayout* TOperationParse::SharedLayout(
+    int32_t sharedNumber, std::span<const QltPropValue> shared, std::span<const TValue> own,
+    const std::string* texts, std::span<const int32_t> props, std::span<const int32_t> types) {
+    if (const auto it = sharedLayouts_.find(sharedNumber); it != sharedLayouts_.end())
+        return it->second.layout ? &it->second : nullptr;
+    // An own value that cannot be read is the object's: the next object makes the layout.
+    for (const TValue& v : own)
+        if (v.Result != 0)
+            return nullptr;
+    TSharedLayout& made = sharedLayouts_[sharedNumber];
+    for (const QltPropValue& v : shared)
+        if (v.Result != 0)
+            return nullptr;
+    made.position.assign(props.size(), -1);
+    made.ownOnly.assign(props.size(), 0);
+    TPropLayout layout;
+    size_t a = 0;
+    size_t b = 0;
+    while (a < shared.size() || b < own.size()) {
+        // A place that a shared entry has keeps the shared value, which the objects that do not
+        // set the property have; own entries of other places are there in every object.
+        size_t i = 0;
+        uint32_t id = 0;
+        if (b == own.size() || (a < shared.size() && shared[a].Index <= own[b].Index)) {
+            if (b < own.size() && shared[a].Index == own[b].Index)
+                ++b;
+            const QltPropValue& v = shared[a++];
+            i = static_cast<size_t>(v.Index);
+            id = EntryNumber(v.Number, v.Text, props[i], types[i]);
+        } else {
+            const TValue& v = own[b++];
+            i = static_cast<size_t>(v.Index);
+            made.ownOnly[i] = 1;
+            ++made.ownOnlyCount;
+            id = EntryNumber(v.Number, TextOf(v, texts), props[i], types[i]);
+        }
+        // The cache wants its values in increasing property order.
+        if (!layout.empty() && layout.back() >= props[i])
+            return nullptr;
+        made.position[i] = static_cast<int32_t>(layout.size());
+        layout.push_back(props[i]);
+        made.ids.push_back(id);
+    }
+    made.layout = Pool->Layout(layout);
+    return &made;
+}
+
+template <class TValue>
+bool TOperationParse::StoreShared(int32_t sharedNumber, std::span<const QltPropValue> shared,
+                                  std::span<const TValue> own, const std::string* texts,
+                                  std::span<const int32_t> props,
+                                  std::span<const int32_t> types) {
+    // Values gathered or stored before for Current are merged by the hooks.
+    if (sharedNumber == 0 || !pendingIds_.empty() || !Current->Ids.empty())
+        return false;
+    const TSharedLayout* layout = SharedLayout(sharedNumber, shared, own, texts, props, types);
+    if (!layout)
+        return false;
+    // Every own entry must have its place, and the places that only own entries fill must all
+    // be filled.
+    size_t ownOnly = 0;
+    for (const TValue& v : own) {
+        const auto i = static_cast<size_t>(v.Index);
+        if (v.Result != 0 || layout->position[i] < 0)
+            return false;
+        ownOnly += layout->ownOnly[i];
+    }
+    if (ownOnly != layout->ownOnlyCount)
+        return false;
+    Current->Props = layout->layout;
+    Current->Ids = layout->ids;
+    for (const TValue& v : own) {
+        const auto i = static_cast<size_t>(v.Index);
+        Current->Ids[static_cast<size_t>(layout->position[i])] =
+            EntryNumber(v.Number, TextOf(v, texts), props[i], types[i]);
+    }
+    return true;
+}
+
+void TOperationParse::ObjectValues(TContextBase& ctx, TObj& rec, int32_t sharedNumber,
+                                   std::span<const QltPropValue> shared,
+                                   std::span<const QltPropValue> own,
+                                   std::span<const int32_t> props, std::span<const int32_t> types,
+                                   TContextTreeNodeBase* node) {
+    if (!StoreShared(sharedNumber, shared, own, nullptr, props, types))
+        TOperationFile::ObjectValues(ctx, rec, sharedNumber, shared, own, props, types, node);
+}
+
+bool TOperationParse::ReadAtOnce(TContextBase& ctx, IQltObject* module) {
+    // A second module of the run is filed as a library member would be: the walk does that.
+    if (TraceEnabled(0) || ctx.Cancelled() || Current != Root.get() || Root->ObjType != 0)
+        return false;
+    TreeRequest(
+        [&](int32_t type) {
+            return !Options || Options->AllTypes || Options->IsTypeSelected(type);
+        },
+        treeProps_, treeTypes_, treeChildProps_);
+    TQltOpenApi& api = QltOpenApi();
+    treeShared_.clear();
+    bool sound = api.ReadTree(module, treeProps_, treeTypes_, treeChildProps_, tree_);
+    // A value that cannot be read is reported by the walk, with the object's path.
+    for (size_t i = 0; sound && i < tree_.Values.size(); ++i)
+        sound = tree_.Values[i].Result == 0;
+    for (size_t i = 0; sound && i < tree_.Objects.size(); ++i) {
+        const QltTreeObject& o = tree_.Objects[i];
+        sound = static_cast<size_t>(o.Type) < treeProps_.size();
+        if (!sound || o.Shared == 0 || treeShared_.count(o.Shared))
+            continue;
+        std::vector<QltPropValue> shared(treeProps_[static_cast<size_t>(o.Type)].size());
+        int32_t found = 0;
+        sound = api.GetSharedValues(o.Shared, shared, found);
+        shared.resize(static_cast<size_t>(found));
+        for (const QltPropValue& v : shared)
+            sound = sound && v.Result == 0;
+        treeShared_.emplace(o.Shared, std::move(shared));
+    }
+    if (!sound) {
+        tree_ = {};
+        treeShared_.clear();
+    }
+    return sound;
+}
+
+void TOperationParse::MakeTree() {
+    std::vector<TQltObjectCache*> caches(tree_.Objects.size());
+    for (size_t k = 0; k < tree_.Objects.size(); ++k) {
+        const QltTreeObject& o = tree_.Objects[k];
+        const std::string_view name =
+            o.Name < 0 ? std::string_view() : std::string_view(tree_.Texts.c_str() + o.Name);
+        if (k == 0) {
+            Root->ObjType = o.Type;
+            Root->Name = name;
+            Current = Root.get();
+        } else {
+            Current = &caches[static_cast<size_t>(o.Owner)]->AddChild(o.Type, std::string(name));
+        }
+        caches[k] = Current;
+        const auto t = static_cast<size_t>(o.Type);
+        const std::span<const QltTreeValue> own(tree_.Values.data() + o.FirstValue,
+                                                static_cast<size_t>(o.ValueCount));
+        const auto sharedIt = treeShared_.find(o.Shared);
+        const std::span<const QltPropValue> shared =
+            sharedIt == treeShared_.end() ? std::span<const QltPropValue>() : sharedIt->second;
+        if (StoreShared(o.Shared, shared, own, &tree_.Texts, std::span<const int32_t>(treeProps_[t]),
+                        std::span<const int32_t>(treeTypes_[t])))
+            continue;
+        // The whole answer, merged as the walk's hooks would store it.
+        TObj rec;
+        rec.ObjType = o.Type;
+        size_t a = 0;
+        size_t b = 0;
+        while (a < shared.size() || b < own.size()) {
+            const auto i = static_cast<size_t>(
+                b == own.size() || (a < shared.size() && shared[a].Index < own[b].Index)
+                    ? shared[a].Index
+                    : own[b].Index);
+            int32_t number = 0;
+            std::string_view text;
+            if (b < own.size() && static_cast<size_t>(own[b].Index) == i) {
+                number = own[b].Number;
+                text = TextOf(own[b], &tree_.Texts);
+                ++b;
+                if (a < shared.size() && static_cast<size_t>(shared[a].Index) == i)
+                    ++a;
+            } else {
+                number = shared[a].Number;
+                text = shared[a].Text;
+                ++a;
+            }
+            const int32_t prop = treeProps_[t][i];
+            if (treeTypes_[t][i] == qptBoolean)
+                StoreValue(rec, prop, TPropValue::kBoolean, number != 0 ? 1 : 0, {});
+            else if (treeTypes_[t][i] == qptNumeric)
+                StoreValue(rec, prop, TPropValue::kNumeric, number, {});
+            else
+                StoreValue(rec, prop, TPropValue::kText, 0, text);
+        }
+        SealCurrent();
+    }
+    Current = Root.get();
+    tree_ = {};
+    treeShared_.clear();
+}
+
 void TOperationParse::SealCurrent() {
     if (pendingIds_.empty())
         return;
@@ -257,7 +477,9 @@ void TOperationParse::ChildObject(TContextBase&, TObj&, int32_t, IQltObject* chi
                                   TContextTreeNodeBase*) {
     SealCurrent();
     TQltObjectCache* owner = owners_.empty() ? Current : owners_.back();
-    Current = &owner->AddChild(CallQueryType(child), CallGetName(child));
+    const std::string* name = KnownName(child);
+    Current = name ? &owner->AddChild(KnownType(), *name)
+                   : &owner->AddChild(CallQueryType(child), CallGetName(child));
     childAnnounced_ = true;
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com.h"
 #include "typelib/qlt_interfaces.h"
@@ -60,8 +61,40 @@ class TQltOpenApi {
     bool GetPropValues(IQltObject* obj, std::span<const int32_t> props,
                        std::span<const int32_t> types, std::span<QltPropValue> values,
                        int32_t& found);
+    // GetPropValues split into what objects of one kind share and the object's own entries:
+    // `shared` gets the number of the shared entries (read them once with GetSharedValues),
+    // `values` and `found` the object's own entries in request order; the whole answer is the
+    // shared entries, each replaced by the own entry of the same Index, with the other own
+    // entries among them. With `shared` 0, `values` is the whole answer. False, with nothing
+    // shown, when the adapter lacks the call, or the call failed or answered out of order.
+    bool GetValueChanges(IQltObject* obj, std::span<const int32_t> props,
+                         std::span<const int32_t> types, std::span<QltPropValue> values,
+                         int32_t& found, int32_t& shared);
+    // The entries named `shared` by GetValueChanges for a request of values.size() properties;
+    // false, with nothing shown, when the adapter cannot answer them.
+    bool GetSharedValues(int32_t shared, std::span<QltPropValue> values, int32_t& found);
+    // The objects that `obj` owns through the object-valued properties `props`, in walk order
+    // (see IQltBulkReads::GetChildren), each with a reference that `children` holds; false,
+    // with nothing shown, when the adapter lacks the call or it failed.
+    bool GetChildren(IQltObject* obj, std::span<const int32_t> props,
+                     std::vector<QltChild>& children);
+    // Reads `obj` and everything it owns at once (see IQltBulkReads::ReadTree): `props[t]` and
+    // `types[t]` are the simple properties to read of objects of type t and their data types,
+    // `childProps` the object-valued properties to follow. False, with nothing shown, when the
+    // adapter lacks the call, the call failed (an object library, a failed read) or its answer
+    // does not fit the request: then walk the objects one by one.
+    bool ReadTree(IQltObject* obj, const std::vector<std::vector<int32_t>>& props,
+                  const std::vector<std::vector<int32_t>>& types,
+                  std::span<const int32_t> childProps, QltTree& tree);
+    // Releases the references that GetChildren put into `children` and empties it.
+    static void ReleaseChildren(std::vector<QltChild>& children);
 
   private:
+    // The adapter's bulk reads, asked for once; null when it has none.
+    IQltBulkReads* BulkReads();
+    // Whether entries [0, found) name properties of a request of `count` in increasing order.
+    static bool InRequestOrder(std::span<const QltPropValue> values, int32_t found, size_t count);
+
     // True when the call succeeded; otherwise shows the "Exception calling" message.
     bool Guard(std::string_view callName, std::optional<std::string> failure);
 
@@ -69,6 +102,8 @@ class TQltOpenApi {
     // The adapter's bulk read, asked for once.
     TComPtr<IQltPropValues> propValues_;
     bool propValuesAsked_ = false;
+    TComPtr<IQltBulkReads> bulkReads_;
+    bool bulkReadsAsked_ = false;
     std::string failureReason_;
 };
 

@@ -220,6 +220,45 @@ d2fstatus d2fobgv_GetValues(d2fctx ctx, d2fob object, const d2fprop* props, cons
     });
 }
 
+d2fstatus d2fobgc_GetValueChanges(d2fctx ctx, d2fob object, const d2fprop* props,
+                                  const int32_t* types, int32_t count, int32_t* shared,
+                                  d2fpval* values, int32_t* found) {
+    return WithOut(ctx, found, [&](TD2fSession& s) {
+        return s.GetValueChanges(object, props, types, count, shared, values, found);
+    });
+}
+
+d2fstatus d2fobgs_GetSharedValues(d2fctx ctx, int32_t shared, d2fpval* values, int32_t count,
+                                  int32_t* found) {
+    return WithOut(ctx, found,
+                   [&](TD2fSession& s) { return s.GetSharedValues(shared, values, count, found); });
+}
+
+d2fstatus d2fobgk_GetChildren(d2fctx ctx, d2fob object, const d2fprop* props, int32_t count,
+                              d2fprop ownerProp, d2fprop nextProp, const d2fchild** children,
+                              int32_t* found) {
+    return WithOut(ctx, found, [&](TD2fSession& s) {
+        return s.GetChildren(object, props, count, ownerProp, nextProp, children, found);
+    });
+}
+
+d2fstatus d2fobrt_ReadTree(d2fctx ctx, d2fob object, const d2ftreereq* request,
+                           const d2ftreeobj** objects, int32_t* objectCount,
+                           const d2ftreeval** values, int32_t* valueCount, const char** texts,
+                           int32_t* textSize) {
+    return WithOut(ctx, objectCount, [&](TD2fSession& s) {
+        return s.ReadTree(object, request, objects, objectCount, values, valueCount, texts,
+                          textSize);
+    });
+}
+
+d2fstatus d2fobrf_FreeTree(d2fctx ctx) {
+    return InContext(ctx, [&](TD2fSession& s) {
+        s.FreeTree();
+        return D2FS_SUCCESS;
+    });
+}
+
 d2fstatus d2fobde_Destroy(d2fctx ctx, d2fob object) {
     return InContext(ctx, [&](TD2fSession& s) { return s.Destroy(object); });
 }

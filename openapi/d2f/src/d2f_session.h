@@ -57,6 +57,20 @@ class TD2fSession {
     // d2fobgv_GetValues: HasProp and the getter of each property's type, for many properties.
     d2fstatus GetValues(d2fob object, const d2fprop* props, const int32_t* types, int32_t count,
                         d2fpval* values, int32_t* found);
+    // d2fobgc_GetValueChanges and d2fobgs_GetSharedValues: GetValues split into the entries
+    // that objects of one kind share and the object's own.
+    d2fstatus GetValueChanges(d2fob object, const d2fprop* props, const int32_t* types,
+                              int32_t count, int32_t* shared, d2fpval* values, int32_t* found);
+    d2fstatus GetSharedValues(int32_t shared, d2fpval* values, int32_t count, int32_t* found);
+    // d2fobrt_ReadTree: an object and everything it owns, with their values.
+    d2fstatus ReadTree(d2fob object, const d2ftreereq* request, const d2ftreeobj** objects,
+                       int32_t* objectCount, const d2ftreeval** values, int32_t* valueCount,
+                       const char** texts, int32_t* textSize);
+    // d2fobrf_FreeTree.
+    void FreeTree();
+    // d2fobgk_GetChildren: the owned objects of many object properties, by GetObject.
+    d2fstatus GetChildren(d2fob object, const d2fprop* props, int32_t count, d2fprop ownerProp,
+                          d2fprop nextProp, const d2fchild** children, int32_t* found);
     d2fstatus SetBool(d2fob object, d2fprop prop, bool value);
     d2fstatus SetNumber(d2fob object, d2fprop prop, int32_t value);
     d2fstatus SetText(d2fob object, d2fprop prop, const char* value);
@@ -106,9 +120,25 @@ class TD2fSession {
         std::vector<d2fprop> props;
         std::vector<int32_t> types;
         std::vector<TCandidate> candidates;
+        // For GetValueChanges: whether a candidate is read only when set (no shared entries
+        // then), the model ids of the candidates read, and their positions among the
+        // candidates.
+        bool anyIfSet = false;
+        std::vector<TPropId> readIds;
+        std::vector<int32_t> readCandidates;
+        // The shared entries' numbers by the model's number for them.
+        std::vector<std::pair<uint32_t, int32_t>> sharedNumbers;
     };
-    const TValueRequest& ValueRequest(d2fotyp type, const d2fprop* props, const int32_t* types,
-                                      int32_t count);
+    // Shared entries of GetValueChanges, with the texts they point to.
+    struct TSharedValues {
+        std::vector<d2fpval> entries;
+        std::deque<std::string> texts;
+    };
+    // The number of the shared entries of `request` that the model numbers `modelShared`,
+    // made from the model's entries when new; 0 when the model no longer knows them.
+    int32_t SharedNumber(TValueRequest& request, uint32_t modelShared);
+    TValueRequest& ValueRequest(d2fotyp type, const d2fprop* props, const int32_t* types,
+                                int32_t count);
     // An entry of GetValues for a free-standing coordinate system, by the single getters.
     void ReadCoordValue(d2fob object, d2fprop prop, int32_t type, d2fpval& v);
     // The direct child of `owner` of that type whose name matches (letter case ignored) and,
@@ -141,6 +171,20 @@ class TD2fSession {
     std::vector<int32_t> valueEntries_;
     std::vector<TValueRead> valueReads_;
     std::deque<std::string> coordTexts_;
+    // GetValueChanges' own values as the model answers them, and the shared entries by number
+    // (numbers are never reused; they are all forgotten with the requests).
+    std::vector<TContext::TValueChange> valueChanges_;
+    std::map<int32_t, TSharedValues> sharedValues_;
+    int32_t nextShared_ = 1;
+    // GetChildren's answer.
+    std::vector<d2fchild> children_;
+    // ReadTree's answer: objects, values and the texts they name.
+    struct TTreeRead;
+    d2fstatus ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp type, int32_t owner,
+                             int32_t index);
+    std::vector<d2ftreeobj> treeObjects_;
+    std::vector<d2ftreeval> treeValues_;
+    std::string treeTexts_;
     // The type of the object asked last (handles are never reused and types never change;
     // whatever may destroy objects forgets it).
     d2fob lastTyped_ = 0;

@@ -230,6 +230,106 @@ D2F_API d2fstatus d2fobgv_GetValues(d2fctx ctx, d2fob object, const d2fprop* pro
                                     const int32_t* types, int32_t count, d2fpval* values,
                                     int32_t* found);
 
+// An addition of this implementation: d2fobgv_GetValues split into what objects of one kind
+// share and what is the object's own, so that a walk over many objects handles the shared part
+// once per kind. `shared` gets a number that names the entries that every object of the
+// object's type (and item type) has for this request where its file sets nothing; read them
+// with d2fobgs_GetSharedValues (a number is never given to other entries). `values` (room for `count`) gets the object's own entries, in the order of `props`,
+// and `found` their number. d2fobgv_GetValues would answer the shared entries, each replaced by
+// the own entry of the same index, and the own entries of other indexes among them. With
+// `shared` 0 (an object that inherits from a subclass parent, a free-standing coordinate
+// system, a property class), `values` is d2fobgv_GetValues' whole answer. Texts stay valid
+// until the next call of this function or of d2fobgv_GetValues in the context. Statuses: as
+// d2fobgv_GetValues, and BAD_ARGUMENT for `shared` null.
+D2F_API d2fstatus d2fobgc_GetValueChanges(d2fctx ctx, d2fob object, const d2fprop* props,
+                                          const int32_t* types, int32_t count, int32_t* shared,
+                                          d2fpval* values, int32_t* found);
+
+// The entries named `shared` by d2fobgc_GetValueChanges, in request order, into `values` (room
+// for `count`), and `found` their number. Texts stay valid until the next call of
+// d2fobgc_GetValueChanges in the context. Statuses: SUCCESS; BAD_CONTEXT; BAD_ARGUMENT (a
+// number this context did not give or no longer knows, too little room, a null argument).
+D2F_API d2fstatus d2fobgs_GetSharedValues(d2fctx ctx, int32_t shared, d2fpval* values,
+                                          int32_t count, int32_t* found);
+
+// An object found by d2fobgk_GetChildren.
+typedef struct d2fchild {
+    int32_t index;  // the position of the property that leads to it in the request
+    d2fob object;
+    d2fotyp type;
+} d2fchild;
+
+// An addition of this implementation: the objects that `object` owns through the object
+// properties props[i], found as a walk finds them one call at a time: for each property in
+// turn, the property's object, then the next (property `nextProp`) of each, as long as each
+// one's owner (property `ownerProp`) is `object`. A property that the object does not have or
+// that names no object gives none. `children` gets one entry per object, in that order,
+// pointing into storage of the context that stays valid until the next call of this function,
+// and `found` their number. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT; BAD_ARGUMENT (a null
+// array with a count, a negative count, a null out argument).
+D2F_API d2fstatus d2fobgk_GetChildren(d2fctx ctx, d2fob object, const d2fprop* props,
+                                      int32_t count, d2fprop ownerProp, d2fprop nextProp,
+                                      const d2fchild** children, int32_t* found);
+
+// What d2fobrt_ReadTree reads. Arrays by object type number (`typeCount` entries): the value
+// properties of objects of each type and the type to read each as (D2FP_TYPE_BOOLEAN, _NUMBER
+// or _TEXT), as d2fobgc_GetValueChanges takes them; a type with none reads no values. The object
+// properties `childProps` lead to owned objects, for every type those that its first object
+// read has (d2fobhp_HasProp). An object's name is its `nameProp`, or `otherNameProp` for objects
+// of type `otherNameType`.
+typedef struct d2ftreereq {
+    int32_t typeCount;
+    const int32_t* valueCounts;
+    const d2fprop* const* valueProps;
+    const int32_t* const* valueTypes;
+    int32_t childCount;
+    const d2fprop* childProps;
+    d2fprop ownerProp;
+    d2fprop nextProp;
+    d2fprop nameProp;
+    d2fotyp otherNameType;
+    d2fprop otherNameProp;
+} d2ftreereq;
+
+// An object read by d2fobrt_ReadTree.
+typedef struct d2ftreeobj {
+    int32_t owner;  // the position of its owner in the answer; -1 for the object read
+    int32_t index;  // the position in childProps of the property that leads to it; -1 likewise
+    d2fob object;
+    d2fotyp type;
+    int32_t name;        // where its name starts in the texts; -1 for none
+    int32_t shared;      // as d2fobgc_GetValueChanges answers it
+    int32_t firstValue;  // its own entries: values[firstValue .. firstValue + valueCount)
+    int32_t valueCount;
+} d2ftreeobj;
+
+// A value entry of d2fobrt_ReadTree: a d2fpval whose text is where it starts in the texts (-1
+// for none).
+typedef struct d2ftreeval {
+    int32_t index;
+    d2fstatus status;
+    int32_t number;
+    int32_t text;
+} d2ftreeval;
+
+// An addition of this implementation: reads an object and everything it owns in one call, in
+// the order of a walk that reads an object's values, then for each of its child properties in
+// turn the property's object and the next of each, as long as each one's owner is the object,
+// each such object read the same way before the next. `objects` gets one entry per object,
+// `values` their own value entries (d2fobgc_GetValueChanges' answer for each object, with the
+// shared entries read by d2fobgs_GetSharedValues), `texts` (`textSize` bytes) the names and
+// texts, each ending with a zero. All three point into storage of the context that stays valid
+// until the next call of this function or of d2fobrf_FreeTree. Statuses: SUCCESS; BAD_CONTEXT;
+// WRONG_OBJECT; BAD_ARGUMENT (null or negative arguments); BAD_TYPE (an object of a type
+// outside the request); or the status of a read that failed as a whole.
+D2F_API d2fstatus d2fobrt_ReadTree(d2fctx ctx, d2fob object, const d2ftreereq* request,
+                                   const d2ftreeobj** objects, int32_t* objectCount,
+                                   const d2ftreeval** values, int32_t* valueCount,
+                                   const char** texts, int32_t* textSize);
+
+// Frees the storage of d2fobrt_ReadTree's answer. Statuses: SUCCESS; BAD_CONTEXT.
+D2F_API d2fstatus d2fobrf_FreeTree(d2fctx ctx);
+
 // Destroys an object with everything it owns; a module handle closes the module (nothing is
 // saved). Handles of destroyed objects answer WRONG_OBJECT afterwards. Statuses: SUCCESS;
 // BAD_CONTEXT; WRONG_OBJECT.

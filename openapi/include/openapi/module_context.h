@@ -20,6 +20,7 @@
 
 using THandle = uint32_t;
 struct TXmlAttr;
+class TModuleDocument;
 
 // One property value as TContext::ReadValues answers it.
 struct TValueRead {
@@ -85,6 +86,28 @@ class TContext {
     // property's own failure is in its entry.
     TStatus ReadValues(THandle object, std::span<const TPropId> props,
                        std::span<TValueRead> out) const;
+    // The objects that reading the owned-children property `prop` of `object` and then the
+    // next object of each finds, in that order (each one's owner is `object`). BadArgument
+    // for a property of another kind.
+    TStatus ListChildren(THandle object, TPropId prop, std::vector<THandle>& out) const;
+    // ReadValues split into what objects of one kind share and what is the object's own.
+    // `shared` gets the number of the values that every object of the object's type (and item
+    // type) has for `props` where its file sets nothing (see ReadSharedValues), or 0 for an
+    // object that inherits from a subclass parent, whose values only ReadValues answers.
+    // `changes` gets the position in `props` and the value of each property whose value is
+    // the object's own (set in its file, or computed from it), in increasing position. The
+    // values are ReadValues' answer: a position in `changes` replaces the shared entry of that
+    // position or comes besides the shared entries. BadHandle for the whole call.
+    struct TValueChange {
+        uint32_t index = 0;
+        TValueRead value;
+    };
+    TStatus ReadValueChanges(THandle object, std::span<const TPropId> props, uint32_t* shared,
+                             std::vector<TValueChange>& changes) const;
+    // The shared values numbered `shared` by ReadValueChanges (a number names the same values
+    // for as long as the context lives): each position with its value, in increasing position.
+    // NotFound when the values were forgotten (after many different lists were read).
+    TStatus ReadSharedValues(uint32_t shared, std::vector<TValueChange>& values) const;
     // True when the object's element holds the property's attribute (set explicitly).
     bool HasValue(THandle object, TPropId prop) const;
     // Writes change only the property's attribute; writing the current value changes nothing.
@@ -178,6 +201,15 @@ class TContext {
     // True when `prop` of the element is the Label of a list item, which stands for the labels
     // of the item's elements.
     bool HoldsElementLabels(const TModule& module, int32_t node, TPropId prop) const;
+    // The plan of ReadValues for element `n` and `props`, made when new.
+    TValuePlan& PlanFor(const TModule& module, int32_t n, std::span<const TPropId> props) const;
+    // Notes in `plan` the raw value of each slot whose attribute element `n` holds; true when
+    // the element holds a link to a subclass parent (ParentName or SubclassSubObject), without
+    // which ParentOf finds no parent.
+    bool ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n) const;
+    // The value of slot `i` of `plan` for element `n` (after ScanAttrs) into `out`.
+    void ReadSlot(const TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc,
+                  int32_t n, TPropId prop, TValueRead& out) const;
     // One value of ReadValues, by the getter of the property's data type.
     void ReadOne(THandle object, TPropId prop, TValueRead& out) const;
     // The module of a subclass parent (see SetParentFinder); null when it is not found.
@@ -198,4 +230,6 @@ class TContext {
     mutable std::map<std::string, const TModule*> parentLookups_;
     // What ReadValues learnt of each object type, item type and property list it was asked.
     mutable std::vector<std::unique_ptr<TValuePlan>> valuePlans_;
+    // The number of the next plan made; plan numbers are never reused.
+    mutable uint32_t nextPlanNumber_ = 1;
 };

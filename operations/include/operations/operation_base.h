@@ -4,8 +4,12 @@
 // the object tree of one module with the hooks that descendants override.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/context.h"
@@ -88,6 +92,16 @@ class TOperationBase {
     // the adapter can) instead of one call or two per property: false. Only for operations
     // whose hooks change nothing, since all values of an object are read before its first hook.
     virtual bool ReadsValuesAtOnce() const { return false; }
+    // With ReadsValuesAtOnce, the simple values of the object as the adapter answered them:
+    // the entries `shared` that objects of its kind share (numbered `sharedNumber`, which
+    // names the same entries throughout a module walk), each replaced by the entry of `own`
+    // of the same Index, with the other entries of `own` among them. Index is a position in
+    // `props`/`types` (property numbers and data types). Calls the value hooks for each
+    // entry in request order, and logs the values that cannot be read.
+    virtual void ObjectValues(TContextBase& ctx, TObj& rec, int32_t sharedNumber,
+                              std::span<const QltPropValue> shared,
+                              std::span<const QltPropValue> own, std::span<const int32_t> props,
+                              std::span<const int32_t> types, TContextTreeNodeBase* node);
 
     // BeforeCheck, CheckParams, AfterCheck; the result of CheckParams.
     bool Check(TContextBase& ctx);
@@ -125,6 +139,19 @@ class TOperationBase {
     const std::string& FileStatus() const { return fileStatus_; }
     // The share of the file being processed in the run's tally.
     TRunTally& FileTally() { return fileTally_; }
+    // What a read of a whole module at once asks (see TQltOpenApi::ReadTree) for the walk of
+    // this operation: per object type number, the simple properties that it wants
+    // (WantsProp) and their data types, none for the types that `wantsValues` refuses; and
+    // the object-valued properties of the catalogue.
+    void TreeRequest(const std::function<bool(int32_t)>& wantsValues,
+                     std::vector<std::vector<int32_t>>& props,
+                     std::vector<std::vector<int32_t>>& types, std::vector<int32_t>& childProps);
+    // The name and type that the walk read of `child`, the object it is handing to
+    // ChildObject and then ParseObject; null for any other object.
+    const std::string* KnownName(IQltObject* child) const {
+        return child && child == known_.Obj ? &known_.Name : nullptr;
+    }
+    int32_t KnownType() const { return known_.ObjType; }
     // Whether ProcessFile of one file depends on nothing that ProcessFile of another changes,
     // and tells its results only through the context's lines, the file's status and its
     // failure (see RunFilesApart); false.
@@ -176,6 +203,16 @@ class TOperationBase {
     // WalkSimpleProps through one bulk read of `wanted`; false when the adapter cannot.
     bool WalkValuesAtOnce(TContextBase& ctx, TObj& rec, const std::vector<TPropInfo>& wanted,
                           TContextTreeNodeBase* node);
+    // One entry of a bulk read: its hook, or the line for a value that cannot be read.
+    void ValueEntry(TContextBase& ctx, TObj& rec, const QltPropValue& v, int32_t prop,
+                    int32_t type, TContextTreeNodeBase* node);
+    // The shared entries numbered `number` for the request in propsAtOnce_, read when new;
+    // null when the adapter cannot answer them.
+    const std::vector<QltPropValue>* SharedValues(int32_t number);
+    // WalkObjectProps over `props` through one read of the object's children; false when the
+    // adapter cannot.
+    bool WalkChildrenAtOnce(TContextBase& ctx, TObj& rec, const std::vector<TPropInfo>& props,
+                            TContextTreeNodeBase* node);
     void WalkObjectProps(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
     void WalkChildren(TContextBase& ctx, TObj& rec, int32_t prop, TContextTreeNodeBase* node);
     void WalkLibraryMembers(TContextBase& ctx, TObj& rec, TContextTreeNodeBase* node);
@@ -197,6 +234,15 @@ class TOperationBase {
     std::vector<int32_t> propsAtOnce_;
     std::vector<int32_t> typesAtOnce_;
     std::vector<QltPropValue> valuesAtOnce_;
+    // The request that propsAtOnce_ holds: the wanted list of a type.
+    const TPropInfo* requestData_ = nullptr;
+    int32_t requestType_ = -1;
+    // Shared entries of bulk reads by number, for the module walk.
+    std::unordered_map<int32_t, std::vector<QltPropValue>> sharedValues_;
+    // The children read at once, per depth of the walk (the walk recurses through them; a
+    // deque keeps the lists in place as it grows), and the property numbers asked.
+    std::deque<std::vector<QltChild>> childrenAtOnce_;
+    std::vector<int32_t> childPropsAtOnce_;
     // Sized once per module walk, since the walk recurses while it goes through a type's list.
     std::vector<TTypeFacts> types_;
     // The name and type of the child that the walk has just asked, for its ParseObject.

@@ -120,6 +120,12 @@ class TOperationParse : public TOperationFile {
     bool WantsProp(int32_t objType, int32_t propNo, int32_t propType) override;
     // The values of an object are read in one call: the walk changes nothing.
     bool ReadsValuesAtOnce() const override { return true; }
+    // Stores the values: an object whose entries it shares with others of its kind gets the
+    // layout and pool numbers made for those once, with its own values put in their places.
+    void ObjectValues(TContextBase& ctx, TObj& rec, int32_t sharedNumber,
+                      std::span<const QltPropValue> shared, std::span<const QltPropValue> own,
+                      std::span<const int32_t> props, std::span<const int32_t> types,
+                      TContextTreeNodeBase* node) override;
 
     // Whether the value of `propNo` of the object is stored: always without options;
     // otherwise when its type takes part and the property is selected for it or for all types
@@ -142,6 +148,47 @@ class TOperationParse : public TOperationFile {
     uint32_t PoolNumber(int32_t propNo, TPropValue::TKind kind, int32_t num, std::string_view text);
     // Moves the values gathered for Current into it, at their exact size.
     void SealCurrent();
+    // The pool number of a value (`number` or `text`) of a property of data type `type`.
+    uint32_t EntryNumber(int32_t number, std::string_view text, int32_t prop, int32_t type);
+    // Reads the module at once for MakeTree; false when the walk must read it instead (the
+    // adapter cannot, the trace is on, or a value cannot be read, which the walk reports).
+    bool ReadAtOnce(TContextBase& ctx, IQltObject* module);
+    // Makes the tree of Root from what ReadAtOnce read.
+    void MakeTree();
+    // Stores in Current the values of an object that shares the entries `shared` (numbered
+    // `sharedNumber`) and has the entries `own` (whose texts are in `texts` for a tree read);
+    // false, with nothing stored, when it cannot use the shared layout.
+    template <class TValue>
+    bool StoreShared(int32_t sharedNumber, std::span<const QltPropValue> shared,
+                     std::span<const TValue> own, const std::string* texts,
+                     std::span<const int32_t> props, std::span<const int32_t> types);
+
+    // What the objects that share the entries of one number store: their layout (null when
+    // they cannot share it: an entry that cannot be read, properties out of order), its
+    // values' pool numbers (the shared values; a place that only own entries fill holds any
+    // number), the layout position of each request position (-1 for none), and which request
+    // positions only own entries fill, and how many.
+    struct TSharedLayout {
+        const TPropLayout* layout = nullptr;
+        std::vector<uint32_t> ids;
+        std::vector<int32_t> position;
+        std::vector<uint8_t> ownOnly;
+        size_t ownOnlyCount = 0;
+    };
+    // The shared layout of `sharedNumber`, made with the own entries of the first object that
+    // asks; null when its objects store their values one by one.
+    template <class TValue>
+    const TSharedLayout* SharedLayout(int32_t sharedNumber, std::span<const QltPropValue> shared,
+                                      std::span<const TValue> own, const std::string* texts,
+                                      std::span<const int32_t> props,
+                                      std::span<const int32_t> types);
+    std::unordered_map<int32_t, TSharedLayout> sharedLayouts_;
+    // ReadAtOnce's request and answer, and the shared entries by number.
+    std::vector<std::vector<int32_t>> treeProps_;
+    std::vector<std::vector<int32_t>> treeTypes_;
+    std::vector<int32_t> treeChildProps_;
+    QltTree tree_;
+    std::unordered_map<int32_t, std::vector<QltPropValue>> treeShared_;
 
     // The values of Current, gathered while its properties are walked.
     TPropLayout pendingProps_;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/com.h"
 
@@ -64,6 +65,7 @@ inline constexpr GUID IID_IQltOpenApi = GuidLiteral("{453AA3E2-08D7-42E9-A612-0A
 inline constexpr GUID IID_IQltObject = GuidLiteral("{B84E762A-E5A4-4AD3-BBC5-35510DEADE49}");
 inline constexpr GUID IID_IQltFileObject = GuidLiteral("{6B955415-36FA-4B89-8FDF-1EC7D8B0FD6E}");
 inline constexpr GUID IID_IQltPropValues = GuidLiteral("{AFA83023-513A-49BD-BE44-5A5089FFD6D4}");
+inline constexpr GUID IID_IQltBulkReads = GuidLiteral("{5C0E9B71-2D4A-4F83-9E16-7B3A8C2D1F05}");
 inline constexpr GUID GUID_QltObjectType = GuidLiteral("{51830E23-E9CC-4FAC-84C0-D9FE568F5DA9}");
 inline constexpr GUID GUID_QltFunction = GuidLiteral("{308BB691-EAC5-49F9-B1F7-73A43258DE49}");
 inline constexpr GUID GUID_QltPropClass = GuidLiteral("{AD6A951C-B280-4808-9028-C13959AAE910}");
@@ -182,4 +184,77 @@ struct IQltPropValues : IUnknown {
 
   protected:
     ~IQltPropValues() = default;
+};
+
+// An object found by IQltBulkReads::GetChildren; the caller owns a reference to Object.
+struct QltChild {
+    int32_t Index = 0;  // the position in the request of the property that leads to it
+    IQltObject* Object = nullptr;
+    int32_t Type = 0;
+    std::string Name;
+};
+
+// An object read by IQltBulkReads::ReadTree.
+struct QltTreeObject {
+    int32_t Owner = -1;  // the position of its owner in the answer; -1 for the object read
+    int32_t Index = -1;  // the position of the property that leads to it among the child
+                         // properties of the request; -1 likewise
+    int32_t Type = 0;
+    int32_t Name = -1;        // GetName: where it starts in Texts; -1 for none
+    int32_t Shared = 0;       // the number of its shared entries, as GetValueChanges answers it
+    int32_t FirstValue = 0;   // its own entries are Values[FirstValue .. + ValueCount)
+    int32_t ValueCount = 0;
+};
+
+// A value entry of IQltBulkReads::ReadTree: QltPropValue with its text in QltTree::Texts.
+struct QltTreeValue {
+    int32_t Index = 0;
+    int32_t Result = 0;
+    int32_t Number = 0;
+    int32_t Text = -1;  // where the text starts in Texts; -1 unless a text was read
+};
+
+// What IQltBulkReads::ReadTree answers; each text in Texts ends with a zero.
+struct QltTree {
+    std::vector<QltTreeObject> Objects;
+    std::vector<QltTreeValue> Values;
+    std::string Texts;
+};
+
+// Reads that an adapter's API object may offer besides IQltOpenApi and IQltPropValues (ask
+// with QueryInterface), for walks that read a whole module and change nothing: an object's
+// values as the part that objects of its kind share plus its own, and an object's owned
+// children in one call. The answers are those of the calls one by one.
+struct IQltBulkReads : IUnknown {
+    // GetPropValues split in two: `shared` gets a number that names the entries that objects
+    // of the object's kind share (read them once with GetSharedValues), and `values` the
+    // object's own entries, in request order. The whole answer of GetPropValues is the shared
+    // entries, each replaced by the own entry of the same Index, with the other own entries
+    // among them. With `shared` 0, `values` is the whole answer.
+    virtual HRESULT GetValueChanges(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                                    const int32_t* uTypes, int32_t* shared, QltPropValue* values,
+                                    int32_t* found) = 0;
+    // The entries named `shared` by GetValueChanges, in request order, into `values` (room for
+    // `count`); fails for a number that the adapter does not know.
+    virtual HRESULT GetSharedValues(int32_t shared, int32_t count, QltPropValue* values,
+                                    int32_t* found) = 0;
+    // The objects that `obj` owns through the object-valued properties uFPs[i], in the order
+    // of reading each property's object, then GetNext of each while GetOwner is `obj`; each
+    // with its type and name (GetName). `children` is replaced; the caller owns one reference
+    // to each Object.
+    virtual HRESULT GetChildren(IQltObject* obj, int32_t count, const int32_t* uFPs,
+                                std::vector<QltChild>* children) = 0;
+    // Reads `obj` and every object it owns at once, in the order of a walk that reads each
+    // object's values (GetValueChanges of the properties uFPs[t], read as uTypes[t], for
+    // objects of type t < typeCount; none where counts[t] is 0), then for each of the
+    // object-valued properties childFPs that objects of its type have (HasProp of the first
+    // one read) the children as GetChildren finds them, each read the same way before the
+    // next. Fails, with nothing read, for an object library (its members are found by
+    // position) and when any read fails.
+    virtual HRESULT ReadTree(IQltObject* obj, int32_t typeCount, const int32_t* counts,
+                             const int32_t* const* uFPs, const int32_t* const* uTypes,
+                             int32_t childCount, const int32_t* childFPs, QltTree* tree) = 0;
+
+  protected:
+    ~IQltBulkReads() = default;
 };

@@ -1,0 +1,176 @@
+// d2fobrt_ReadTree: an object and everything it owns, with their values, in one call, as a walk
+// finds and reads them one call at a time.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "d2f_session.h"
+
+struct TD2fSession::TTreeRead {
+    explicit TTreeRead(const d2ftreereq& r) : request(r) {}
+    const d2ftreereq& request;
+    // Per type number: whether its child properties are known yet, and which they are.
+    std::vector<int8_t> childPropsKnown;
+    std::vector<std::vector<int32_t>> childProps;
+    std::vector<d2fpval> all;  // room for the entries of one object read whole
+    // Child lists by depth (the read recurses while it goes through a list; a deque keeps the
+    // lists in place as it grows).
+    std::deque<std::vector<THandle>> lists{1};
+    int32_t depth = 0;
+};
+
+namespace {
+
+// Appends `text` and its terminating zero to `texts`; answers where it starts.
+int32_t Keep(std::string& texts, const char* text) {
+    const auto at = static_cast<int32_t>(texts.size());
+    texts.append(text);
+    texts.push_back('\0');
+    return at;
+}
+
+}  // namespace
+
+d2fstatus TD2fSession::ReadTree(d2fob object, const d2ftreereq* request,
+                                const d2ftreeobj** objects, int32_t* objectCount,
+                                const d2ftreeval** values, int32_t* valueCount,
+                                const char** texts, int32_t* textSize) {
+    if (!request || !objects || !values || !valueCount || !texts || !textSize ||
+        request->typeCount < 0 || request->childCount < 0 ||
+        (request->childCount > 0 && !request->childProps) ||
+        (request->typeCount > 0 &&
+         (!request->valueCounts || !request->valueProps || !request->valueTypes)))
+        return D2FS_BAD_ARGUMENT;
+    *valueCount = 0;
+    *textSize = 0;
+    FreeTree();
+    TTreeRead read(*request);
+    read.childPropsKnown.assign(static_cast<size_t>(request->typeCount), 0);
+    read.childProps.resize(static_cast<size_t>(request->typeCount));
+    d2fotyp type = 0;
+    d2fstatus status = QueryType(object, &type);
+    if (status == D2FS_SUCCESS)
+        status = ReadTreeObject(read, object, type, -1, -1);
+    // Offsets are 32 bits: a module is far smaller.
+    if (status == D2FS_SUCCESS && treeTexts_.size() > static_cast<size_t>(INT32_MAX))
+        status = D2FS_FAILED;
+    if (status != D2FS_SUCCESS) {
+        FreeTree();
+        return status;
+    }
+    *objects = treeObjects_.data();
+    *objectCount = static_cast<int32_t>(treeObjects_.size());
+    *values = treeValues_.data();
+    *valueCount = static_cast<int32_t>(treeValues_.size());
+    *texts = treeTexts_.data();
+    *textSize = static_cast<int32_t>(treeTexts_.size());
+    return D2FS_SUCCESS;
+}
+
+void TD2fSession::FreeTree() {
+    treeObjects_ = {};
+    treeValues_ = {};
+    treeTexts_ = {};
+}
+
+d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp type, int32_t owner,
+                                      int32_t index) {
+    const d2ftreereq& request = read.request;
+    const auto position = static_cast<int32_t>(treeObjects_.size());
+    const d2fprop nameProp = type == request.otherNameType ? request.otherNameProp
+                                                           : request.nameProp;
+    char* name = nullptr;
+    const int32_t nameAt =
+        GetText(object, nameProp, &name) == D2FS_SUCCESS && name ? Keep(treeTexts_, name) : -1;
+    treeObjects_.push_back(
+        {owner, index, object, type, nameAt, 0, static_cast<int32_t>(treeValues_.size()), 0});
+
+    const bool typed = static_cast<int32_t>(type) < request.typeCount;
+    const int32_t count = typed ? request.valueCounts[type] : 0;
+    if (count > 0) {
+        const d2fprop* props = request.valueProps[type];
+        const int32_t* types = request.valueTypes[type];
+        if (read.all.size() < static_cast<size_t>(count))
+            read.all.resize(static_cast<size_t>(count));
+        int32_t shared = 0;
+        int32_t found = 0;
+        if (const d2fstatus s =
+                GetValueChanges(object, props, types, count, &shared, read.all.data(), &found);
+            s != D2FS_SUCCESS)
+            return s;
+        for (int32_t i = 0; i < found; ++i) {
+            const d2fpval& v = read.all[static_cast<size_t>(i)];
+            treeValues_.push_back(
+                {v.index, v.status, v.number, v.text ? Keep(treeTexts_, v.text) : -1});
+        }
+        treeObjects_[static_cast<size_t>(position)].shared = shared;
+        treeObjects_[static_cast<size_t>(position)].valueCount = found;
+    }
+
+    // Objects of one type have the child properties that the first one read has.
+    static const std::vector<int32_t> kNone;
+    const std::vector<int32_t>* childProps = &kNone;
+    if (typed) {
+        std::vector<int32_t>& known = read.childProps[static_cast<size_t>(type)];
+        if (!read.childPropsKnown[static_cast<size_t>(type)]) {
+            for (int32_t i = 0; i < request.childCount; ++i)
+                if (HasProp(object, request.childProps[i]) == D2FS_YES)
+                    known.push_back(i);
+            read.childPropsKnown[static_cast<size_t>(type)] = 1;
+        }
+        childProps = &known;
+    } else {
+        return D2FS_BAD_TYPE;  // outside the request: the caller reads it another way
+    }
+    for (const int32_t i : *childProps) {
+        // Owned children come from the model in one list; it stops where GetObject would
+        // answer none: at an object of a type that this generation does not have.
+        TPropId id = 0;
+        if (Property(object, request.childProps[i], TPropType::Object, &id) != D2FS_SUCCESS ||
+            IsCoord(object))
+            continue;
+        if (::Property(id).kind == TPropKind::Children) {
+            std::vector<THandle>& list = read.lists[static_cast<size_t>(read.depth)];
+            if (model_.ListChildren(object, id, list) != TStatus::Success)
+                return D2FS_FAILED;
+            for (size_t k = 0; k < list.size(); ++k) {
+                TObjectType modelType = TObjectType::Any;
+                model_.QueryType(list[k], &modelType);
+                const int32_t childType = generation_.TypeNumber(modelType);
+                if (childType < 0)
+                    break;
+                ++read.depth;
+                if (read.lists.size() <= static_cast<size_t>(read.depth))
+                    read.lists.emplace_back();
+                const d2fstatus s = ReadTreeObject(read, list[k], static_cast<d2fotyp>(childType),
+                                                   position, i);
+                --read.depth;
+                if (s != D2FS_SUCCESS)
+                    return s;
+            }
+            continue;
+        }
+        d2fob child = 0;
+        if (GetObject(object, request.childProps[i], &child) != D2FS_SUCCESS)
+            continue;
+        while (child != 0) {
+            d2fob childOwner = 0;
+            if (GetObject(child, request.ownerProp, &childOwner) != D2FS_SUCCESS ||
+                childOwner != object)
+                break;
+            d2fotyp childType = 0;
+            if (const d2fstatus s = QueryType(child, &childType); s != D2FS_SUCCESS)
+                return s;
+            if (const d2fstatus s = ReadTreeObject(read, child, childType, position, i);
+                s != D2FS_SUCCESS)
+                return s;
+            d2fob next = 0;
+            if (GetObject(child, request.nextProp, &next) != D2FS_SUCCESS)
+                break;
+            child = next;
+        }
+    }
+    return D2FS_SUCCESS;
+}
