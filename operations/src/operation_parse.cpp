@@ -352,7 +352,8 @@ void TOperationParse::ObjectValues(TContextBase& ctx, TObj& rec, int32_t sharedN
 
 bool TOperationParse::ReadAtOnce(TContextBase& ctx, IQltObject* module) {
     // A second module of the run is filed as a library member would be: the walk does that.
-    if (TraceEnabled(0) || ctx.Cancelled() || Current != Root.get() || Root->ObjType != 0)
+    if (!ReadTreeAtOnce || !ReadsValuesAtOnce() || TraceEnabled(0) || ctx.Cancelled() ||
+        Current != Root.get() || Root->ObjType != 0)
         return false;
     TreeRequest(
         [&](int32_t type) {

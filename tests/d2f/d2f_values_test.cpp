@@ -1,6 +1,9 @@
 // d2fobgv_GetValues against d2fobhp_HasProp and the single getters, over every object of the
-// sample modules and of a small module with the harder cases.
+// sample modules and of a small module with the harder cases; d2fobgc_GetValueChanges with
+// d2fobgs_GetSharedValues, and d2fobrt_ReadTree, against d2fobgv_GetValues and the walk one
+// call at a time.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +87,7 @@ class TD2fValuesTest : public TD2fTest {
             ASSERT_TRUE(k == 0 || v.index > values[static_cast<size_t>(k) - 1].index);
             got[static_cast<size_t>(v.index)] = {true, v.status, v.number, v.text ? v.text : ""};
         }
+        ExpectChangesAnswer(object, values, found);
         for (size_t i = 0; i < props_.size(); ++i) {
             const TExpected want = One(object, props_[i], types_[i]);
             const TExpected& have = got[i];
@@ -95,8 +99,55 @@ class TD2fValuesTest : public TD2fTest {
         found_ += found;
     }
 
+    // A copy of an answer's entry, with its text.
+    struct TEntry {
+        int32_t index;
+        d2fstatus status;
+        int32_t number;
+        std::string text;
+        bool operator==(const TEntry&) const = default;
+    };
+    static std::vector<TEntry> Entries(const d2fpval* values, int32_t count) {
+        std::vector<TEntry> entries;
+        for (int32_t k = 0; k < count; ++k)
+            entries.push_back({values[k].index, values[k].status, values[k].number,
+                               values[k].text ? values[k].text : "(none)"});
+        return entries;
+    }
+
+    // d2fobgc_GetValueChanges over the shared entries answers the `count` entries `values`.
+    void ExpectChangesAnswer(d2fob object, const std::vector<d2fpval>& values, int32_t count) {
+        const std::vector<TEntry> want = Entries(values.data(), count);
+        std::vector<d2fpval> own(props_.size());
+        int32_t shared = -1;
+        int32_t found = -1;
+        ASSERT_EQ(d2fobgc_GetValueChanges(ctx_, object, props_.data(), types_.data(),
+                                          static_cast<int32_t>(props_.size()), &shared,
+                                          own.data(), &found),
+                  D2FS_SUCCESS);
+        std::vector<TEntry> have = Entries(own.data(), found);
+        if (shared != 0) {
+            std::vector<d2fpval> base(props_.size());
+            int32_t baseFound = -1;
+            ASSERT_EQ(d2fobgs_GetSharedValues(ctx_, shared, base.data(),
+                                              static_cast<int32_t>(base.size()), &baseFound),
+                      D2FS_SUCCESS);
+            // Own entries replace the shared entries of their index.
+            for (const TEntry& b : Entries(base.data(), baseFound))
+                if (std::none_of(have.begin(), have.end(),
+                                 [&](const TEntry& h) { return h.index == b.index; }))
+                    have.push_back(b);
+            std::sort(have.begin(), have.end(),
+                      [](const TEntry& a, const TEntry& b) { return a.index < b.index; });
+        }
+        ASSERT_EQ(want.size(), have.size());
+        for (size_t k = 0; k < want.size(); ++k)
+            EXPECT_TRUE(want[k] == have[k]) << "entry of property " << props_[want[k].index];
+    }
+
     // Checks `object` and everything it owns, through the object properties and Next.
     void CheckTree(d2fob object, const std::string& path) {
+        walked_.push_back(object);
         Check(object, path);
         for (const d2fprop prop : objectProps_) {
             if (d2fobhp_HasProp(ctx_, object, prop) != D2FS_YES)
@@ -120,6 +171,8 @@ class TD2fValuesTest : public TD2fTest {
     std::vector<int32_t> types_;
     std::vector<d2fprop> objectProps_;
     long found_ = 0;
+    // The objects CheckTree reached, in its order.
+    std::vector<d2fob> walked_;
 };
 
 TEST_F(TD2fValuesTest, AnswersAsHasPropAndTheSingleGettersOverTheSamples) {
@@ -178,6 +231,103 @@ TEST_F(TD2fValuesTest, RefusesBadArgumentsAndUnknownObjects) {
     ASSERT_EQ(d2fobgv_GetValues(ctx_, form, &prop, &type, 1, &value, &found), D2FS_SUCCESS);
     ASSERT_EQ(found, 1);
     EXPECT_STREQ(value.text, "ORDERS");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TD2fValuesTest, ReadsATreeAsTheWalkOneCallAtATime) {
+    // Every type asks every simple property; the object properties lead to the children.
+    constexpr int32_t kTypes = 256;
+    const auto count = static_cast<int32_t>(props_.size());
+    std::vector<int32_t> counts(kTypes, count);
+    std::vector<const d2fprop*> propLists(kTypes, props_.data());
+    std::vector<const int32_t*> typeLists(kTypes, types_.data());
+    const d2ftreereq request{kTypes,  counts.data(), propLists.data(),
+                             typeLists.data(), static_cast<int32_t>(objectProps_.size()),
+                             objectProps_.data(), kOwner, kNext, kName, 0, kName};
+    for (const char* file : {"orders.fmb", "customers.fmb", "products.fmb"}) {
+        SCOPED_TRACE(file);
+        const d2fob form = LoadForm(file);
+        walked_.clear();
+        CheckTree(form, file);
+        const d2ftreeobj* objects = nullptr;
+        const d2ftreeval* values = nullptr;
+        const char* texts = nullptr;
+        int32_t objectCount = 0;
+        int32_t valueCount = 0;
+        int32_t textSize = 0;
+        ASSERT_EQ(d2fobrt_ReadTree(ctx_, form, &request, &objects, &objectCount, &values,
+                                   &valueCount, &texts, &textSize),
+                  D2FS_SUCCESS);
+        ASSERT_EQ(static_cast<size_t>(objectCount), walked_.size());
+        for (int32_t i = 0; i < objectCount; ++i) {
+            const d2ftreeobj& o = objects[i];
+            SCOPED_TRACE(i);
+            ASSERT_EQ(o.object, walked_[static_cast<size_t>(i)]);
+            d2fob owner = 0;
+            d2fobgo_GetObjProp(ctx_, o.object, kOwner, &owner);
+            if (i == 0)
+                EXPECT_EQ(o.owner, -1);
+            else
+                EXPECT_EQ(objects[o.owner].object, owner);
+            char* name = nullptr;
+            if (d2fobgt_GetTextProp(ctx_, o.object, kName, &name) == D2FS_SUCCESS)
+                EXPECT_STREQ(texts + o.name, name);
+            else
+                EXPECT_EQ(o.name, -1);  // a data source column, named by another property
+            // The object's own entries are those of d2fobgc_GetValueChanges.
+            std::vector<d2fpval> own(props_.size());
+            int32_t shared = 0;
+            int32_t found = 0;
+            ASSERT_EQ(d2fobgc_GetValueChanges(ctx_, o.object, props_.data(), types_.data(),
+                                              count, &shared, own.data(), &found),
+                      D2FS_SUCCESS);
+            EXPECT_EQ(o.shared, shared);
+            ASSERT_EQ(o.valueCount, found);
+            for (int32_t k = 0; k < found; ++k) {
+                const d2ftreeval& v = values[o.firstValue + k];
+                EXPECT_EQ(v.index, own[static_cast<size_t>(k)].index);
+                EXPECT_EQ(v.status, own[static_cast<size_t>(k)].status);
+                EXPECT_EQ(v.number, own[static_cast<size_t>(k)].number);
+                EXPECT_STREQ(v.text < 0 ? "(none)" : texts + v.text,
+                             own[static_cast<size_t>(k)].text ? own[static_cast<size_t>(k)].text
+                                                              : "(none)");
+            }
+        }
+    }
+    EXPECT_EQ(d2fobrf_FreeTree(ctx_), D2FS_SUCCESS);
+}
+
+TEST_F(TD2fValuesTest, BulkReadsRefuseBadArguments) {
+    const d2fob form = LoadForm("orders.fmb");
+    d2fprop prop = kName;
+    int32_t type = D2FP_TYPE_TEXT;
+    d2fpval value{};
+    int32_t shared = 0;
+    int32_t found = 0;
+    EXPECT_EQ(d2fobgc_GetValueChanges(ctx_, form, &prop, &type, 1, nullptr, &value, &found),
+              D2FS_BAD_ARGUMENT);
+    EXPECT_EQ(d2fobgc_GetValueChanges(ctx_, 999999, &prop, &type, 1, &shared, &value, &found),
+              D2FS_WRONG_OBJECT);
+    EXPECT_EQ(d2fobgs_GetSharedValues(ctx_, 12345, &value, 1, &found), D2FS_BAD_ARGUMENT);
+    const d2fchild* children = nullptr;
+    EXPECT_EQ(d2fobgk_GetChildren(ctx_, form, nullptr, 1, kOwner, kNext, &children, &found),
+              D2FS_BAD_ARGUMENT);
+    const d2ftreeobj* objects = nullptr;
+    const d2ftreeval* values = nullptr;
+    const char* texts = nullptr;
+    int32_t valueCount = 0;
+    int32_t textSize = 0;
+    EXPECT_EQ(d2fobrt_ReadTree(ctx_, form, nullptr, &objects, &found, &values, &valueCount, &texts,
+                               &textSize),
+              D2FS_BAD_ARGUMENT);
+    // A type outside the request cannot be read at once.
+    const d2ftreereq none{0, nullptr, nullptr, nullptr, 0, nullptr, kOwner, kNext, kName, 0, kName};
+    EXPECT_EQ(d2fobrt_ReadTree(ctx_, form, &none, &objects, &found, &values, &valueCount, &texts,
+                               &textSize),
+              D2FS_BAD_TYPE);
 }
 
 }  // namespace

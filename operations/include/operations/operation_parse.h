@@ -134,6 +134,9 @@ class TOperationParse : public TOperationFile {
     bool PropertyWanted(int32_t objType, int32_t propNo) const;
 
     std::string OptionsFileName;
+    // Whether a module is read in one adapter call where the adapter can: true. False walks
+    // it object by object, which gives the same tree.
+    bool ReadTreeAtOnce = true;
     std::unique_ptr<TCompareOptions> Options;
     // Where the values go; a new pool when none is given. Trees that share a pool have equal
     // numbers for equal values.

@@ -1,0 +1,121 @@
+// The comparison's read of a module gives the same tree whichever way the adapter is asked:
+// the whole module in one call, the walk with each object's values and children read at
+// once, and the walk one property at a time. Every sample module, with and without a compare
+// options document, through the registered qltf10 adapter.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adapter/adapter_fixture.h"
+#include "client/qlt_open_api.h"
+#include "operations/operation_parse.h"
+#include "recording_context.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
+
+// The parse that reads every value with a call of its own.
+class TOneByOneParse : public TOperationParse {
+  public:
+    bool ReadsValuesAtOnce() const override { return false; }
+};
+
+enum class TPath { kTree, kWalkAtOnce, kOneByOne };
+
+struct TRead {
+    std::unique_ptr<TOperationParse> op;
+    std::vector<std::string> log;
+};
+
+TRead Read(TPath path, const std::string& file, const std::string& options) {
+    TRead read;
+    read.op = path == TPath::kOneByOne ? std::make_unique<TOneByOneParse>()
+                                       : std::make_unique<TOperationParse>();
+    read.op->ReadTreeAtOnce = path == TPath::kTree;
+    read.op->Source = std::make_unique<TSingleFileSource>(file);
+    read.op->OptionsFileName = options;
+    TRecordingContext ctx;
+    read.op->Execute(ctx);
+    read.log = ctx.lines;
+    return read;
+}
+
+// Fails for the first place where the trees differ: names, types, child order, values.
+void ExpectSameTree(const TQltObjectCache& a, const TValuePool& poolA, const TQltObjectCache& b,
+                    const TValuePool& poolB, const std::string& path) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(a.ObjType, b.ObjType);
+    ASSERT_EQ(a.Name, b.Name);
+    ASSERT_EQ(a.ValueCount(), b.ValueCount());
+    for (size_t i = 0; i < a.ValueCount(); ++i) {
+        ASSERT_EQ(a.PropAt(i), b.PropAt(i));
+        EXPECT_EQ(poolA[a.Ids[i]], poolB[b.Ids[i]]) << "property " << a.PropAt(i);
+    }
+    ASSERT_EQ(a.Groups.size(), b.Groups.size());
+    for (size_t g = 0; g < a.Groups.size(); ++g) {
+        ASSERT_EQ(a.Groups[g].ObjType, b.Groups[g].ObjType);
+        ASSERT_EQ(a.Groups[g].Items.size(), b.Groups[g].Items.size());
+        for (size_t k = 0; k < a.Groups[g].Items.size(); ++k)
+            ExpectSameTree(*a.Groups[g].Items[k], poolA, *b.Groups[g].Items[k], poolB,
+                           path + "." + a.Groups[g].Items[k]->Name);
+    }
+}
+
+class ParsePathsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        home_ = new TTempDir;
+        homeEnv_ = new TScopedEnv("QUILLET_HOME", home_->Path().string());
+        ASSERT_EQ(RunRegsvr("", QLT_QLTF10), 0);
+        SetSelectedAdapter(kQltf10ClassId);
+        CreateQltOpenApi();
+        ASSERT_TRUE(QltOpenApi().HasAdapter());
+    }
+    static void TearDownTestSuite() {
+        DestroyQltOpenApi();
+        SetSelectedAdapter("");
+        delete homeEnv_;
+        delete home_;
+    }
+
+    static TTempDir* home_;
+    static TScopedEnv* homeEnv_;
+};
+
+TTempDir* ParsePathsTest::home_ = nullptr;
+TScopedEnv* ParsePathsTest::homeEnv_ = nullptr;
+
+TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
+    TTempDir work;
+    std::vector<fs::path> modules;
+    for (const fs::path& dir : {fs::path(QLT_SAMPLES), fs::path(QLT_COMPARE_DATA) / "modules"})
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".fmb" || ext == ".mmb" || ext == ".olb" || ext == ".pll" || ext == ".qlc")
+                fs::copy_file(entry.path(), work.Path() / entry.path().filename());
+            if (ext == ".fmb" || ext == ".mmb" || ext == ".olb" || ext == ".pll")
+                modules.push_back(work.Path() / entry.path().filename());
+        }
+    ASSERT_GE(modules.size(), 10u);
+    const std::string options = (work.Path() / "item-prompts.qlc").string();
+    for (const fs::path& module : modules)
+        for (const std::string& optionsFile : {std::string(), options}) {
+            SCOPED_TRACE(module.filename().string() + " " + optionsFile);
+            const TRead tree = Read(TPath::kTree, module.string(), optionsFile);
+            for (const TPath path : {TPath::kWalkAtOnce, TPath::kOneByOne}) {
+                const TRead walk = Read(path, module.string(), optionsFile);
+                EXPECT_EQ(tree.log, walk.log);
+                ExpectSameTree(*tree.op->Root, *tree.op->Pool, *walk.op->Root, *walk.op->Pool,
+                               tree.op->Root->Name);
+            }
+        }
+}
+
+}  // namespace
