@@ -405,8 +405,8 @@ HRESULT TQltOpenApi::GetPropValues(IQltObject* obj, int32_t count, const int32_t
 }
 
 HRESULT TQltOpenApi::GetValueChanges(IQltObject* obj, int32_t count, const int32_t* uFPs,
-                                     const int32_t* uTypes, int32_t* shared,
-                                     QltPropValue* values, int32_t* found) {
+                                     const int32_t* uTypes, int32_t* shared, QltPropValue* values,
+                                     int32_t* found) {
     return Guarded([&] {
         if (!found || !shared || count < 0 || (count > 0 && (!uFPs || !uTypes || !values)))
             throw std::invalid_argument("Missing argument");
@@ -527,8 +527,8 @@ HRESULT TQltOpenApi::ReadTree(IQltObject* obj, int32_t typeCount, const int32_t*
             const d2ftreeobj& d = objects[i];
             if ((library != 0 && d.type == library) || (libraryTab != 0 && d.type == libraryTab))
                 throw std::runtime_error("An object library is read object by object");
-            tree->Objects[static_cast<size_t>(i)] = {
-                d.owner, d.index, d.type, d.name, d.shared, d.firstValue, d.valueCount};
+            tree->Objects[static_cast<size_t>(i)] = {d.owner,  d.index,      d.type,      d.name,
+                                                     d.shared, d.firstValue, d.valueCount};
         }
         tree->Values.resize(static_cast<size_t>(valueCount));
         for (int32_t i = 0; i < valueCount; ++i) {

@@ -359,8 +359,7 @@ bool TQltOpenApi::GetValueChanges(IQltObject* obj, std::span<const int32_t> prop
     return sound;
 }
 
-bool TQltOpenApi::GetSharedValues(int32_t shared, std::span<QltPropValue> values,
-                                  int32_t& found) {
+bool TQltOpenApi::GetSharedValues(int32_t shared, std::span<QltPropValue> values, int32_t& found) {
     found = 0;
     IQltBulkReads* bulk = BulkReads();
     if (!bulk)
@@ -382,8 +381,7 @@ bool TQltOpenApi::GetChildren(IQltObject* obj, std::span<const int32_t> props,
     if (!bulk || !obj)
         return false;
     const bool read = !RunAdapterCall([&] {
-        return bulk->GetChildren(obj, static_cast<int32_t>(props.size()), props.data(),
-                                 &children);
+        return bulk->GetChildren(obj, static_cast<int32_t>(props.size()), props.data(), &children);
     });
     bool sound = read;
     for (size_t i = 0; sound && i < children.size(); ++i)
@@ -431,13 +429,15 @@ bool TQltOpenApi::ReadTree(IQltObject* obj, const std::vector<std::vector<int32_
                 o.Type >= 0 && textFits(o.Name) && o.FirstValue >= 0 && o.ValueCount >= 0 &&
                 static_cast<size_t>(o.FirstValue) + static_cast<size_t>(o.ValueCount) <=
                     tree.Values.size();
-        const size_t count =
-            static_cast<size_t>(o.Type) < props.size() ? props[static_cast<size_t>(o.Type)].size() : 0;
+        const size_t count = static_cast<size_t>(o.Type) < props.size()
+                                 ? props[static_cast<size_t>(o.Type)].size()
+                                 : 0;
         for (int32_t k = 0; sound && k < o.ValueCount; ++k) {
             const QltTreeValue& v = tree.Values[static_cast<size_t>(o.FirstValue + k)];
             const int32_t index = v.Index;
-            sound = textFits(v.Text) && index >= 0 && static_cast<size_t>(index) < count &&
-                    (k == 0 || index > tree.Values[static_cast<size_t>(o.FirstValue + k - 1)].Index);
+            sound =
+                textFits(v.Text) && index >= 0 && static_cast<size_t>(index) < count &&
+                (k == 0 || index > tree.Values[static_cast<size_t>(o.FirstValue + k - 1)].Index);
         }
     }
     if (!sound)

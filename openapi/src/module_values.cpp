@@ -172,8 +172,8 @@ TStatus TContext::ReadValues(THandle object, std::span<const TPropId> props,
     return TStatus::Success;
 }
 
-TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> props,
-                                   uint32_t* shared, std::vector<TValueChange>& changes) const {
+TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> props, uint32_t* shared,
+                                   std::vector<TValueChange>& changes) const {
     *shared = 0;
     const TRef* ref = Resolve(object);
     if (!ref) {

@@ -546,8 +546,7 @@ bool TOperationBase::WalkChildrenAtOnce(TContextBase& ctx, TObj& rec,
                     AddTreeNode(node, child.Object, child.Type, child.Name, rec.Path);
                 known_ = {child.Object, child.Name, child.Type};
                 ChildObject(ctx, rec, prop, child.Object, childNode);
-                ParseObject(ctx, child.Object, prop, PathPrefix(rec.Path) + child.Name,
-                            childNode);
+                ParseObject(ctx, child.Object, prop, PathPrefix(rec.Path) + child.Name, childNode);
                 if (ctx.Cancelled())
                     break;
             }

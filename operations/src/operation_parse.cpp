@@ -312,8 +312,7 @@ const TOperationParse::TSharedLayout* TOperationParse::SharedLayout(
 template <class TValue>
 bool TOperationParse::StoreShared(int32_t sharedNumber, std::span<const QltPropValue> shared,
                                   std::span<const TValue> own, const std::string* texts,
-                                  std::span<const int32_t> props,
-                                  std::span<const int32_t> types) {
+                                  std::span<const int32_t> props, std::span<const int32_t> types) {
     // Values gathered or stored before for Current are merged by the hooks.
     if (sharedNumber == 0 || !pendingIds_.empty() || !Current->Ids.empty())
         return false;
@@ -406,7 +405,8 @@ void TOperationParse::MakeTree() {
         const auto sharedIt = treeShared_.find(o.Shared);
         const std::span<const QltPropValue> shared =
             sharedIt == treeShared_.end() ? std::span<const QltPropValue>() : sharedIt->second;
-        if (StoreShared(o.Shared, shared, own, &tree_.Texts, std::span<const int32_t>(treeProps_[t]),
+        if (StoreShared(o.Shared, shared, own, &tree_.Texts,
+                        std::span<const int32_t>(treeProps_[t]),
                         std::span<const int32_t>(treeTypes_[t])))
             continue;
         // The whole answer, merged as the walk's hooks would store it.
@@ -415,22 +415,19 @@ void TOperationParse::MakeTree() {
         size_t a = 0;
         size_t b = 0;
         while (a < shared.size() || b < own.size()) {
-            const auto i = static_cast<size_t>(
-                b == own.size() || (a < shared.size() && shared[a].Index < own[b].Index)
-                    ? shared[a].Index
-                    : own[b].Index);
+            size_t i = 0;
             int32_t number = 0;
             std::string_view text;
-            if (b < own.size() && static_cast<size_t>(own[b].Index) == i) {
-                number = own[b].Number;
-                text = TextOf(own[b], &tree_.Texts);
-                ++b;
-                if (a < shared.size() && static_cast<size_t>(shared[a].Index) == i)
-                    ++a;
-            } else {
+            if (b == own.size() || (a < shared.size() && shared[a].Index < own[b].Index)) {
+                i = static_cast<size_t>(shared[a].Index);
                 number = shared[a].Number;
-                text = shared[a].Text;
-                ++a;
+                text = shared[a++].Text;
+            } else {
+                if (a < shared.size() && shared[a].Index == own[b].Index)
+                    ++a;  // an own entry takes the place of the shared entry of its index
+                i = static_cast<size_t>(own[b].Index);
+                number = own[b].Number;
+                text = TextOf(own[b++], &tree_.Texts);
             }
             const int32_t prop = treeProps_[t][i];
             if (treeTypes_[t][i] == qptBoolean)

@@ -122,8 +122,8 @@ class TD2fValuesTest : public TD2fTest {
         int32_t shared = -1;
         int32_t found = -1;
         ASSERT_EQ(d2fobgc_GetValueChanges(ctx_, object, props_.data(), types_.data(),
-                                          static_cast<int32_t>(props_.size()), &shared,
-                                          own.data(), &found),
+                                          static_cast<int32_t>(props_.size()), &shared, own.data(),
+                                          &found),
                   D2FS_SUCCESS);
         std::vector<TEntry> have = Entries(own.data(), found);
         if (shared != 0) {
@@ -244,9 +244,17 @@ TEST_F(TD2fValuesTest, ReadsATreeAsTheWalkOneCallAtATime) {
     std::vector<int32_t> counts(kTypes, count);
     std::vector<const d2fprop*> propLists(kTypes, props_.data());
     std::vector<const int32_t*> typeLists(kTypes, types_.data());
-    const d2ftreereq request{kTypes,  counts.data(), propLists.data(),
-                             typeLists.data(), static_cast<int32_t>(objectProps_.size()),
-                             objectProps_.data(), kOwner, kNext, kName, 0, kName};
+    const d2ftreereq request{kTypes,
+                             counts.data(),
+                             propLists.data(),
+                             typeLists.data(),
+                             static_cast<int32_t>(objectProps_.size()),
+                             objectProps_.data(),
+                             kOwner,
+                             kNext,
+                             kName,
+                             0,
+                             kName};
     for (const char* file : {"orders.fmb", "customers.fmb", "products.fmb"}) {
         SCOPED_TRACE(file);
         const d2fob form = LoadForm(file);
@@ -281,8 +289,8 @@ TEST_F(TD2fValuesTest, ReadsATreeAsTheWalkOneCallAtATime) {
             std::vector<d2fpval> own(props_.size());
             int32_t shared = 0;
             int32_t found = 0;
-            ASSERT_EQ(d2fobgc_GetValueChanges(ctx_, o.object, props_.data(), types_.data(),
-                                              count, &shared, own.data(), &found),
+            ASSERT_EQ(d2fobgc_GetValueChanges(ctx_, o.object, props_.data(), types_.data(), count,
+                                              &shared, own.data(), &found),
                       D2FS_SUCCESS);
             EXPECT_EQ(o.shared, shared);
             ASSERT_EQ(o.valueCount, found);
@@ -291,9 +299,9 @@ TEST_F(TD2fValuesTest, ReadsATreeAsTheWalkOneCallAtATime) {
                 EXPECT_EQ(v.index, own[static_cast<size_t>(k)].index);
                 EXPECT_EQ(v.status, own[static_cast<size_t>(k)].status);
                 EXPECT_EQ(v.number, own[static_cast<size_t>(k)].number);
-                EXPECT_STREQ(v.text < 0 ? "(none)" : texts + v.text,
-                             own[static_cast<size_t>(k)].text ? own[static_cast<size_t>(k)].text
-                                                              : "(none)");
+                EXPECT_STREQ(
+                    v.text < 0 ? "(none)" : texts + v.text,
+                    own[static_cast<size_t>(k)].text ? own[static_cast<size_t>(k)].text : "(none)");
             }
         }
     }

@@ -33,10 +33,9 @@ int32_t Keep(std::string& texts, const char* text) {
 
 }  // namespace
 
-d2fstatus TD2fSession::ReadTree(d2fob object, const d2ftreereq* request,
-                                const d2ftreeobj** objects, int32_t* objectCount,
-                                const d2ftreeval** values, int32_t* valueCount,
-                                const char** texts, int32_t* textSize) {
+d2fstatus TD2fSession::ReadTree(d2fob object, const d2ftreereq* request, const d2ftreeobj** objects,
+                                int32_t* objectCount, const d2ftreeval** values,
+                                int32_t* valueCount, const char** texts, int32_t* textSize) {
     if (!request || !objects || !values || !valueCount || !texts || !textSize ||
         request->typeCount < 0 || request->childCount < 0 ||
         (request->childCount > 0 && !request->childProps) ||
@@ -79,8 +78,8 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
                                       int32_t index) {
     const d2ftreereq& request = read.request;
     const auto position = static_cast<int32_t>(treeObjects_.size());
-    const d2fprop nameProp = type == request.otherNameType ? request.otherNameProp
-                                                           : request.nameProp;
+    const d2fprop nameProp =
+        type == request.otherNameType ? request.otherNameProp : request.nameProp;
     char* name = nullptr;
     const int32_t nameAt =
         GetText(object, nameProp, &name) == D2FS_SUCCESS && name ? Keep(treeTexts_, name) : -1;
@@ -144,8 +143,8 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
                 ++read.depth;
                 if (read.lists.size() <= static_cast<size_t>(read.depth))
                     read.lists.emplace_back();
-                const d2fstatus s = ReadTreeObject(read, list[k], static_cast<d2fotyp>(childType),
-                                                   position, i);
+                const d2fstatus s =
+                    ReadTreeObject(read, list[k], static_cast<d2fotyp>(childType), position, i);
                 --read.depth;
                 if (s != D2FS_SUCCESS)
                     return s;

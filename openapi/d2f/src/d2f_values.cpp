@@ -150,8 +150,7 @@ int32_t TD2fSession::SharedNumber(TValueRequest& request, uint32_t modelShared) 
             shared.entries.push_back({candidate.index, candidate.status, 0, nullptr});
             continue;
         }
-        while (k < read.size() &&
-               request.readCandidates[read[k].index] < static_cast<int32_t>(c))
+        while (k < read.size() && request.readCandidates[read[k].index] < static_cast<int32_t>(c))
             ++k;
         if (k == read.size() || request.readCandidates[read[k].index] != static_cast<int32_t>(c))
             continue;
@@ -225,8 +224,8 @@ d2fstatus TD2fSession::GetSharedValues(int32_t shared, d2fpval* values, int32_t 
 }
 
 d2fstatus TD2fSession::GetChildren(d2fob object, const d2fprop* props, int32_t count,
-                                   d2fprop ownerProp, d2fprop nextProp,
-                                   const d2fchild** children, int32_t* found) {
+                                   d2fprop ownerProp, d2fprop nextProp, const d2fchild** children,
+                                   int32_t* found) {
     if (!children || !found || count < 0 || (count > 0 && !props))
         return D2FS_BAD_ARGUMENT;
     d2fotyp type = 0;

@@ -234,13 +234,14 @@ D2F_API d2fstatus d2fobgv_GetValues(d2fctx ctx, d2fob object, const d2fprop* pro
 // share and what is the object's own, so that a walk over many objects handles the shared part
 // once per kind. `shared` gets a number that names the entries that every object of the
 // object's type (and item type) has for this request where its file sets nothing; read them
-// with d2fobgs_GetSharedValues (a number is never given to other entries). `values` (room for `count`) gets the object's own entries, in the order of `props`,
-// and `found` their number. d2fobgv_GetValues would answer the shared entries, each replaced by
-// the own entry of the same index, and the own entries of other indexes among them. With
-// `shared` 0 (an object that inherits from a subclass parent, a free-standing coordinate
-// system, a property class), `values` is d2fobgv_GetValues' whole answer. Texts stay valid
-// until the next call of this function or of d2fobgv_GetValues in the context. Statuses: as
-// d2fobgv_GetValues, and BAD_ARGUMENT for `shared` null.
+// with d2fobgs_GetSharedValues (a number is never given to other entries). `values` (room for
+// `count`) gets the object's own entries, in the order of `props`, and `found` their number.
+// d2fobgv_GetValues would answer the shared entries, each replaced by the own entry of the same
+// index, and the own entries of other indexes among them. With `shared` 0 (an object that inherits
+// from a subclass parent, a free-standing coordinate system, a property class), `values` is
+// d2fobgv_GetValues' whole answer. Texts stay valid until the next call of this function or of
+// d2fobgv_GetValues in the context. Statuses: as d2fobgv_GetValues, and BAD_ARGUMENT for `shared`
+// null.
 D2F_API d2fstatus d2fobgc_GetValueChanges(d2fctx ctx, d2fob object, const d2fprop* props,
                                           const int32_t* types, int32_t count, int32_t* shared,
                                           d2fpval* values, int32_t* found);
@@ -267,8 +268,8 @@ typedef struct d2fchild {
 // pointing into storage of the context that stays valid until the next call of this function,
 // and `found` their number. Statuses: SUCCESS; BAD_CONTEXT; WRONG_OBJECT; BAD_ARGUMENT (a null
 // array with a count, a negative count, a null out argument).
-D2F_API d2fstatus d2fobgk_GetChildren(d2fctx ctx, d2fob object, const d2fprop* props,
-                                      int32_t count, d2fprop ownerProp, d2fprop nextProp,
+D2F_API d2fstatus d2fobgk_GetChildren(d2fctx ctx, d2fob object, const d2fprop* props, int32_t count,
+                                      d2fprop ownerProp, d2fprop nextProp,
                                       const d2fchild** children, int32_t* found);
 
 // What d2fobrt_ReadTree reads. Arrays by object type number (`typeCount` entries): the value

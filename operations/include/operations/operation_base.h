@@ -204,8 +204,8 @@ class TOperationBase {
     bool WalkValuesAtOnce(TContextBase& ctx, TObj& rec, const std::vector<TPropInfo>& wanted,
                           TContextTreeNodeBase* node);
     // One entry of a bulk read: its hook, or the line for a value that cannot be read.
-    void ValueEntry(TContextBase& ctx, TObj& rec, const QltPropValue& v, int32_t prop,
-                    int32_t type, TContextTreeNodeBase* node);
+    void ValueEntry(TContextBase& ctx, TObj& rec, const QltPropValue& v, int32_t prop, int32_t type,
+                    TContextTreeNodeBase* node);
     // The shared entries numbered `number` for the request in propsAtOnce_, read when new;
     // null when the adapter cannot answer them.
     const std::vector<QltPropValue>* SharedValues(int32_t number);

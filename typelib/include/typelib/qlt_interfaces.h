@@ -200,9 +200,9 @@ struct QltTreeObject {
     int32_t Index = -1;  // the position of the property that leads to it among the child
                          // properties of the request; -1 likewise
     int32_t Type = 0;
-    int32_t Name = -1;        // GetName: where it starts in Texts; -1 for none
-    int32_t Shared = 0;       // the number of its shared entries, as GetValueChanges answers it
-    int32_t FirstValue = 0;   // its own entries are Values[FirstValue .. + ValueCount)
+    int32_t Name = -1;       // GetName: where it starts in Texts; -1 for none
+    int32_t Shared = 0;      // the number of its shared entries, as GetValueChanges answers it
+    int32_t FirstValue = 0;  // its own entries are Values[FirstValue .. + ValueCount)
     int32_t ValueCount = 0;
 };
 
