@@ -1,6 +1,7 @@
 #include "operations/operation_parse.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "client/qlt_open_api.h"
@@ -23,20 +24,53 @@ TQltObjectCache* TQltObjectsCache::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-uint32_t TValuePool::Add(const TPropValue& value) {
-    const auto next = static_cast<uint32_t>(values_.size());
-    if (value.Kind == TPropValue::kText) {
-        if (const auto it = texts_.find(value.Text); it != texts_.end())
-            return it->second;
-        values_.push_back(value);
-        texts_.emplace(values_.back().Text, next);
-        return next;
+namespace {
+
+uint32_t HashOf(TPropValue::TKind kind, int32_t num, std::string_view text) {
+    const uint64_t h = kind == TPropValue::kText
+                           ? std::hash<std::string_view>()(text)
+                           : (uint64_t{kind} << 32 | static_cast<uint32_t>(num)) *
+                                 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
+}
+
+}  // namespace
+
+uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view text) {
+    if ((values_.size() + 1) * 2 > slots_.size())
+        Grow();
+    const uint32_t hash = HashOf(kind, num, text);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint64_t slot = slots_[i];
+        if (slot == 0) {
+            const auto id = static_cast<uint32_t>(values_.size());
+            values_.push_back(
+                {kind, num, kind == TPropValue::kText ? std::string(text) : std::string()});
+            slots_[i] = uint64_t{hash} << 32 | (uint64_t{id} + 1);
+            return id;
+        }
+        if (static_cast<uint32_t>(slot >> 32) != hash)
+            continue;
+        const auto id = static_cast<uint32_t>(slot) - 1;
+        const TPropValue& v = values_[id];
+        if (v.Kind == kind && (kind == TPropValue::kText ? v.Text == text : v.Num == num))
+            return id;
     }
-    const int64_t key = (int64_t{value.Kind} << 32) | static_cast<uint32_t>(value.Num);
-    const auto [it, added] = numbers_.emplace(key, next);
-    if (added)
-        values_.push_back(value);
-    return it->second;
+}
+
+void TValuePool::Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(old.size() * 2, 1024), 0);
+    const size_t mask = slots_.size() - 1;
+    for (const uint64_t slot : old) {
+        if (slot == 0)
+            continue;
+        size_t i = (slot >> 32) & mask;
+        while (slots_[i] != 0)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
 }
 
 const TPropLayout* TValuePool::Layout(const TPropLayout& props) {
@@ -233,7 +267,7 @@ uint32_t TOperationParse::PoolNumber(int32_t propNo, TPropValue::TKind kind, int
                 return last;
         }
     }
-    const uint32_t id = Pool->Add({kind, num, std::string(text)});
+    const uint32_t id = Pool->Add(kind, num, text);
     if (remembered)
         lastIds_[static_cast<size_t>(propNo)] = id;
     return id;

@@ -36,15 +36,22 @@ using TPropLayout = std::vector<int32_t>;
 class TValuePool {
   public:
     // The number of `value`, added when it is new.
-    uint32_t Add(const TPropValue& value);
+    uint32_t Add(const TPropValue& value) { return Add(value.Kind, value.Num, value.Text); }
+    // The number of the value of `kind` with `num` (Booleans and numbers) or `text`; a value
+    // is copied only when it is new.
+    uint32_t Add(TPropValue::TKind kind, int32_t num, std::string_view text);
     const TPropValue& operator[](uint32_t id) const { return values_[id]; }
     // The stored layout equal to `props`, added when new.
     const TPropLayout* Layout(const TPropLayout& props);
 
   private:
+    // Doubles the table of `slots_` and files every value again.
+    void Grow();
+
     std::deque<TPropValue> values_;
-    std::unordered_map<int64_t, uint32_t> numbers_;
-    std::unordered_map<std::string_view, uint32_t> texts_;
+    // An open-addressing table of the values: per slot the value's hash in the high half and
+    // its number + 1 in the low half; 0 for an empty slot. At most half the slots are used.
+    std::vector<uint64_t> slots_;
     std::set<TPropLayout> layouts_;
 };
 
