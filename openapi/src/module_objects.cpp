@@ -339,6 +339,20 @@ TStatus TContext::ListChildren(THandle object, TPropId prop, std::vector<THandle
     return TStatus::Success;
 }
 
+bool TContext::MayOwnReferenced(THandle object, TPropId prop) const {
+    const TRef* ref = Resolve(object);
+    if (!ref || prop >= Properties().size())
+        return true;
+    const TPropertyDef& def = Property(prop);
+    if (def.kind != TPropKind::Reference || def.target == TObjectType::Any)
+        return true;
+    const TModuleDocument& doc = ref->module->doc;
+    for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next)
+        if (doc.Node(c).type == static_cast<int16_t>(def.target))
+            return true;
+    return false;
+}
+
 TStatus TContext::WriteRaw(THandle object, const TPropertyDef& def, std::string_view raw) {
     const TRef* ref = Resolve(object);
     TModule& m = *ref->module;

@@ -151,6 +151,10 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
             }
             continue;
         }
+        // Most references name objects of a type that the object owns none of; the walk would
+        // find the named object foreign and go on.
+        if (::Property(id).kind == TPropKind::Reference && !model_.MayOwnReferenced(object, id))
+            continue;
         d2fob child = 0;
         if (GetObject(object, request.childProps[i], &child) != D2FS_SUCCESS)
             continue;

@@ -90,6 +90,10 @@ class TContext {
     // next object of each finds, in that order (each one's owner is `object`). BadArgument
     // for a property of another kind.
     TStatus ListChildren(THandle object, TPropId prop, std::vector<THandle>& out) const;
+    // False when reading the reference property `prop` of `object` cannot answer an object
+    // that `object` owns: the property names objects of one type, and the element has no
+    // child of that type. True otherwise.
+    bool MayOwnReferenced(THandle object, TPropId prop) const;
     // ReadValues split into what objects of one kind share and what is the object's own.
     // `shared` gets the number of the values that every object of the object's type (and item
     // type) has for `props` where its file sets nothing (see ReadSharedValues), or 0 for an
