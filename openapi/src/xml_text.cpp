@@ -103,7 +103,7 @@ std::string DecodeValue(std::string_view raw) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 5, "&#10;") == 0) {
+        if (text[i] == '&' && text.compare(i, 5, "&#10;") == 0) {
             out += '\n';
             i += 4;
         } else {
