@@ -307,34 +307,49 @@ TStatus TContext::GetObject(THandle object, TPropId prop, THandle* value) const 
     return TStatus::Success;
 }
 
-TStatus TContext::ListChildren(THandle object, TPropId prop, std::vector<THandle>& out) const {
-    out.clear();
+TStatus TContext::ListChildren(THandle object, std::span<const TPropId> props,
+                               std::span<std::vector<THandle>> out) const {
     const TRef* ref = Resolve(object);
     if (!ref)
         return TStatus::BadHandle;
-    if (prop >= Properties().size() || Property(prop).type != TPropType::Object ||
-        Property(prop).kind != TPropKind::Children)
+    if (props.size() != out.size())
         return TStatus::BadArgument;
-    const TPropertyDef& def = Property(prop);
+    constexpr size_t kMaxLists = 64;
+    if (props.size() > kMaxLists)
+        return TStatus::BadArgument;
+    const TPropertyDef* defs[kMaxLists];
+    // The last object of each list (kNone before its first): the next one is the first later
+    // child in the same list, as the Next navigation finds it.
+    int32_t last[kMaxLists];
+    for (size_t i = 0; i < props.size(); ++i) {
+        if (props[i] >= Properties().size() || Property(props[i]).type != TPropType::Object ||
+            Property(props[i]).kind != TPropKind::Children)
+            return TStatus::BadArgument;
+        defs[i] = &Property(props[i]);
+        last[i] = kNone;
+        out[i].clear();
+    }
     TModule& m = *ref->module;
     const TModuleDocument& doc = m.doc;
-    // The first child as GetObject finds it, then each next one as the Next navigation does.
-    int32_t c = doc.Node(ref->node).firstChild;
-    for (; c != kNone; c = doc.Node(c).next) {
-        if (doc.Node(c).type != static_cast<int16_t>(def.target))
-            continue;
-        const TXmlAttr* t = def.via[0] ? doc.FindAttr(c, "Type") : nullptr;
-        if (!def.via[0] || (t && doc.RawValue(*t) == def.via))
-            break;
-    }
-    while (c != kNone) {
-        out.push_back(HandleOf(m, c));
-        int32_t next = doc.Node(c).next;
-        // Elements of another type have another name: they are passed over without comparing.
-        while (next != kNone &&
-               (doc.Node(next).type != doc.Node(c).type || !SameList(doc, c, next)))
-            next = doc.Node(next).next;
-        c = next;
+    for (int32_t c = doc.Node(ref->node).firstChild; c != kNone; c = doc.Node(c).next) {
+        const int16_t type = doc.Node(c).type;
+        for (size_t i = 0; i < props.size(); ++i) {
+            bool member = false;
+            if (last[i] == kNone) {
+                // The first child of the property's type (and Type value), as GetObject finds it.
+                if (type != static_cast<int16_t>(defs[i]->target))
+                    continue;
+                const TXmlAttr* t = defs[i]->via[0] ? doc.FindAttr(c, "Type") : nullptr;
+                member = !defs[i]->via[0] || (t && doc.RawValue(*t) == defs[i]->via);
+            } else {
+                // Elements of another type have another name: no need to compare them.
+                member = type == doc.Node(last[i]).type && SameList(doc, last[i], c);
+            }
+            if (member) {
+                last[i] = c;
+                out[i].push_back(HandleOf(m, c));
+            }
+        }
     }
     return TStatus::Success;
 }

@@ -11,13 +11,25 @@
 struct TD2fSession::TTreeRead {
     explicit TTreeRead(const d2ftreereq& r) : request(r) {}
     const d2ftreereq& request;
-    // Per type number: whether its child properties are known yet, and which they are.
-    std::vector<int8_t> childPropsKnown;
-    std::vector<std::vector<int32_t>> childProps;
+    // Per type number: whether its child properties are known yet, and which they are: their
+    // positions in the request and model properties (0 for one that objects of the type
+    // cannot read), and of those the owned-children properties.
+    struct TChildProp {
+        int32_t index;
+        bool readable;  // false: GetObject answers a failure, so no children
+        TPropId id;
+        int32_t list;  // the position among the owned-children properties; -1 for others
+    };
+    struct TTypeChildren {
+        bool known = false;
+        std::vector<TChildProp> props;
+        std::vector<TPropId> lists;
+    };
+    std::vector<TTypeChildren> types;
     std::vector<d2fpval> all;  // room for the entries of one object read whole
-    // Child lists by depth (the read recurses while it goes through a list; a deque keeps the
+    // Child lists by depth (the read recurses while it goes through them; a deque keeps the
     // lists in place as it grows).
-    std::deque<std::vector<THandle>> lists{1};
+    std::deque<std::vector<std::vector<THandle>>> lists{1};
     int32_t depth = 0;
 };
 
@@ -46,8 +58,7 @@ d2fstatus TD2fSession::ReadTree(d2fob object, const d2ftreereq* request, const d
     *textSize = 0;
     FreeTree();
     TTreeRead read(*request);
-    read.childPropsKnown.assign(static_cast<size_t>(request->typeCount), 0);
-    read.childProps.resize(static_cast<size_t>(request->typeCount));
+    read.types.resize(static_cast<size_t>(request->typeCount));
     d2fotyp type = 0;
     d2fstatus status = QueryType(object, &type);
     if (status == D2FS_SUCCESS)
@@ -108,49 +119,61 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
         treeObjects_[static_cast<size_t>(position)].valueCount = found;
     }
 
-    // Objects of one type have the child properties that the first one read has.
-    static const std::vector<int32_t> kNone;
-    const std::vector<int32_t>* childProps = &kNone;
-    if (typed) {
-        std::vector<int32_t>& known = read.childProps[static_cast<size_t>(type)];
-        if (!read.childPropsKnown[static_cast<size_t>(type)]) {
-            for (int32_t i = 0; i < request.childCount; ++i)
-                if (HasProp(object, request.childProps[i]) == D2FS_YES)
-                    known.push_back(i);
-            read.childPropsKnown[static_cast<size_t>(type)] = 1;
-        }
-        childProps = &known;
-    } else {
+    if (!typed)
         return D2FS_BAD_TYPE;  // outside the request: the caller reads it another way
+    // Objects of one type have the child properties that the first one read has, and read
+    // them as the same model properties.
+    TTreeRead::TTypeChildren& children = read.types[static_cast<size_t>(type)];
+    if (!children.known) {
+        for (int32_t i = 0; i < request.childCount; ++i) {
+            if (HasProp(object, request.childProps[i]) != D2FS_YES)
+                continue;
+            TPropId id = 0;
+            const bool readable =
+                Property(object, request.childProps[i], TPropType::Object, &id) == D2FS_SUCCESS;
+            int32_t list = -1;
+            if (readable && ::Property(id).kind == TPropKind::Children) {
+                list = static_cast<int32_t>(children.lists.size());
+                children.lists.push_back(id);
+            }
+            children.props.push_back({i, readable, id, list});
+        }
+        children.known = true;
     }
-    for (const int32_t i : *childProps) {
-        // Owned children come from the model in one list; it stops where GetObject would
-        // answer none: at an object of a type that this generation does not have.
-        TPropId id = 0;
-        if (Property(object, request.childProps[i], TPropType::Object, &id) != D2FS_SUCCESS ||
-            IsCoord(object))
+    // A free-standing coordinate system owns nothing.
+    if (IsCoord(object))
+        return D2FS_SUCCESS;
+    const auto level = static_cast<size_t>(read.depth);
+    if (read.lists.size() <= level + 1)
+        read.lists.resize(level + 2);
+    std::vector<std::vector<THandle>>& lists = read.lists[level];
+    lists.resize(children.lists.size());
+    if (!children.lists.empty() &&
+        model_.ListChildren(object, children.lists, lists) != TStatus::Success)
+        return D2FS_FAILED;
+    for (const TTreeRead::TChildProp& p : children.props) {
+        const int32_t i = p.index;
+        if (!p.readable)
             continue;
-        if (::Property(id).kind == TPropKind::Children) {
-            std::vector<THandle>& list = read.lists[static_cast<size_t>(read.depth)];
-            if (model_.ListChildren(object, id, list) != TStatus::Success)
-                return D2FS_FAILED;
-            for (size_t k = 0; k < list.size(); ++k) {
+        if (p.list >= 0) {
+            // Owned children come from the model in lists; one stops where GetObject would
+            // answer none: at an object of a type that this generation does not have.
+            for (const THandle child : lists[static_cast<size_t>(p.list)]) {
                 TObjectType modelType = TObjectType::Any;
-                model_.QueryType(list[k], &modelType);
+                model_.QueryType(child, &modelType);
                 const int32_t childType = generation_.TypeNumber(modelType);
                 if (childType < 0)
                     break;
                 ++read.depth;
-                if (read.lists.size() <= static_cast<size_t>(read.depth))
-                    read.lists.emplace_back();
                 const d2fstatus s =
-                    ReadTreeObject(read, list[k], static_cast<d2fotyp>(childType), position, i);
+                    ReadTreeObject(read, child, static_cast<d2fotyp>(childType), position, i);
                 --read.depth;
                 if (s != D2FS_SUCCESS)
                     return s;
             }
             continue;
         }
+        const TPropId id = p.id;
         // Most references name objects of a type that the object owns none of; the walk would
         // find the named object foreign and go on.
         if (::Property(id).kind == TPropKind::Reference && !model_.MayOwnReferenced(object, id))

@@ -5,6 +5,7 @@
 // model properties (see property_def.h); a generation's numbers map onto them (generation.h).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,10 +87,12 @@ class TContext {
     // property's own failure is in its entry.
     TStatus ReadValues(THandle object, std::span<const TPropId> props,
                        std::span<TValueRead> out) const;
-    // The objects that reading the owned-children property `prop` of `object` and then the
-    // next object of each finds, in that order (each one's owner is `object`). BadArgument
-    // for a property of another kind.
-    TStatus ListChildren(THandle object, TPropId prop, std::vector<THandle>& out) const;
+    // For each owned-children property props[i] of `object`, the objects that reading it and
+    // then the next object of each finds, in that order (each one's owner is `object`), into
+    // out[i]; the element's children are looked at once for all. BadArgument for a property
+    // of another kind or sizes that differ.
+    TStatus ListChildren(THandle object, std::span<const TPropId> props,
+                         std::span<std::vector<THandle>> out) const;
     // False when reading the reference property `prop` of `object` cannot answer an object
     // that `object` owns: the property names objects of one type, and the element has no
     // child of that type. True otherwise.
@@ -224,7 +227,9 @@ class TContext {
     size_t maxFileSize_ = 256u << 20;
     std::string lastError_;
     std::vector<std::unique_ptr<TModule>> modules_;
-    mutable std::vector<TRef> handles_;  // index = handle; entry 0 is unused
+    // Index = handle; entry 0 is unused. A deque grows without copying what it holds, so that
+    // the handles of a large module never need twice their room.
+    mutable std::deque<TRef> handles_;
     bool syncing_ = false;               // a text graphic's twin values are being written
     TParentFinder parentFinder_;
     // Parent modules read for their values (kept until no module is loaded), and what each
