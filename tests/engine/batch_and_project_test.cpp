@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "adapter/adapter_fixture.h"
 #include "client/qlt_open_api.h"
 #include "operations/batch_operation.h"
 #include "operations/operation_find_replace.h"
 #include "operations/project_document.h"
+#include "program_adapter.h"
 #include "recording_context.h"
 #include "temp_dir.h"
 
@@ -22,24 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
-
 class BatchRunTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        home_ = new TTempDir;
-        homeEnv_ = new TScopedEnv("QUILLET_HOME", home_->Path().string());
-        ASSERT_EQ(RunRegsvr("", QLT_QLTF10), 0);
-        SetSelectedAdapter(kQltf10ClassId);
-        CreateQltOpenApi();
-        ASSERT_TRUE(QltOpenApi().HasAdapter());
-    }
-    static void TearDownTestSuite() {
-        DestroyQltOpenApi();
-        SetSelectedAdapter("");
-        delete homeEnv_;
-        delete home_;
-    }
+    static void SetUpTestSuite() { adapter_ = std::make_unique<TProgramAdapter>(); }
+    static void TearDownTestSuite() { adapter_.reset(); }
 
     void SetUp() override {
         for (const auto& entry : fs::directory_iterator(QLT_SAMPLES))
@@ -76,17 +63,13 @@ class BatchRunTest : public ::testing::Test {
         return RunBatch(ctx_, operations, source, checkOnly, hooks_);
     }
 
-    static TTempDir* home_;
-    static TScopedEnv* homeEnv_;
+    static inline std::unique_ptr<TProgramAdapter> adapter_;
     TTempDir work_;
     std::map<std::string, std::string> before_;
     TRecordingContext ctx_;
     TBatchHooks hooks_;
     int confirmations_ = 0;
 };
-
-TTempDir* BatchRunTest::home_ = nullptr;
-TScopedEnv* BatchRunTest::homeEnv_ = nullptr;
 
 TEST_F(BatchRunTest, ExecutesTheOperationsInOrderOverTheCommonFilesAfterOneConfirmation) {
     hooks_.Confirm = [&] { return ++confirmations_ > 0; };

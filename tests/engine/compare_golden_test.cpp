@@ -12,20 +12,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "adapter/adapter_fixture.h"
 #include "client/qlt_open_api.h"
 #include "operations/module_comparison.h"
+#include "program_adapter.h"
 #include "recording_context.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
 
 std::vector<std::string> CaseNames() {
     std::vector<std::string> names;
@@ -46,27 +45,11 @@ void CopyFilesOf(const fs::path& from, const fs::path& to, const std::string& ex
 
 class CompareGoldenTest : public ::testing::TestWithParam<std::string> {
   protected:
-    static void SetUpTestSuite() {
-        home_ = new TTempDir;
-        homeEnv_ = new TScopedEnv("QUILLET_HOME", home_->Path().string());
-        ASSERT_EQ(RunRegsvr("", QLT_QLTF10), 0);
-        SetSelectedAdapter(kQltf10ClassId);
-        CreateQltOpenApi();
-        ASSERT_TRUE(QltOpenApi().HasAdapter());
-    }
-    static void TearDownTestSuite() {
-        DestroyQltOpenApi();
-        SetSelectedAdapter("");
-        delete homeEnv_;
-        delete home_;
-    }
+    static void SetUpTestSuite() { adapter_ = std::make_unique<TProgramAdapter>(); }
+    static void TearDownTestSuite() { adapter_.reset(); }
 
-    static TTempDir* home_;
-    static TScopedEnv* homeEnv_;
+    static inline std::unique_ptr<TProgramAdapter> adapter_;
 };
-
-TTempDir* CompareGoldenTest::home_ = nullptr;
-TScopedEnv* CompareGoldenTest::homeEnv_ = nullptr;
 
 TEST_P(CompareGoldenTest, LogMatchesFolder) {
     const fs::path caseDir = fs::path(QLT_COMPARE_DATA) / GetParam();

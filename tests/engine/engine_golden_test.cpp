@@ -18,13 +18,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "adapter/adapter_fixture.h"
 #include "cli/command_line.h"
 #include "client/qlt_open_api.h"
+#include "program_adapter.h"
 #include "recording_context.h"
 #include "scoped_locale.h"
 #include "temp_dir.h"
@@ -33,7 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
 constexpr const char* kWork = "@WORK@";
 
 bool IsUpdating() {
@@ -105,27 +105,11 @@ std::string NormalisedLog(const std::vector<std::string>& lines, int exitCode,
 class EngineGoldenTest : public ::testing::TestWithParam<std::string> {
   protected:
     // One registry and one program-wide client on qltf10 for all folders.
-    static void SetUpTestSuite() {
-        home_ = new TTempDir;
-        homeEnv_ = new TScopedEnv("QUILLET_HOME", home_->Path().string());
-        ASSERT_EQ(RunRegsvr("", QLT_QLTF10), 0);
-        SetSelectedAdapter(kQltf10ClassId);
-        CreateQltOpenApi();
-        ASSERT_TRUE(QltOpenApi().HasAdapter());
-    }
-    static void TearDownTestSuite() {
-        DestroyQltOpenApi();
-        SetSelectedAdapter("");
-        delete homeEnv_;
-        delete home_;
-    }
+    static void SetUpTestSuite() { adapter_ = std::make_unique<TProgramAdapter>(); }
+    static void TearDownTestSuite() { adapter_.reset(); }
 
-    static TTempDir* home_;
-    static TScopedEnv* homeEnv_;
+    static inline std::unique_ptr<TProgramAdapter> adapter_;
 };
-
-TTempDir* EngineGoldenTest::home_ = nullptr;
-TScopedEnv* EngineGoldenTest::homeEnv_ = nullptr;
 
 // Runs the folder's command line and compares the log and the modules with the folder's.
 void CheckFolder(const std::string& folder) {

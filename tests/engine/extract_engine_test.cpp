@@ -7,24 +7,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "adapter/adapter_fixture.h"
 #include "client/qlt_open_api.h"
 #include "operations/database_display_texts.h"
 #include "operations/operation_browse.h"
 #include "operations/operation_extract.h"
+#include "program_adapter.h"
 #include "recording_context.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
 
 std::string Sample(const std::string& name) {
     return (fs::path(QLT_SAMPLES) / name).string();
@@ -36,27 +35,11 @@ std::string Fixture() {
 
 class ExtractEngineTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        home_ = new TTempDir;
-        homeEnv_ = new TScopedEnv("QUILLET_HOME", home_->Path().string());
-        ASSERT_EQ(RunRegsvr("", QLT_QLTF10), 0);
-        SetSelectedAdapter(kQltf10ClassId);
-        CreateQltOpenApi();
-        ASSERT_TRUE(QltOpenApi().HasAdapter());
-    }
-    static void TearDownTestSuite() {
-        DestroyQltOpenApi();
-        SetSelectedAdapter("");
-        delete homeEnv_;
-        delete home_;
-    }
+    static void SetUpTestSuite() { adapter_ = std::make_unique<TProgramAdapter>(); }
+    static void TearDownTestSuite() { adapter_.reset(); }
 
-    static TTempDir* home_;
-    static TScopedEnv* homeEnv_;
+    static inline std::unique_ptr<TProgramAdapter> adapter_;
 };
-
-TTempDir* ExtractEngineTest::home_ = nullptr;
-TScopedEnv* ExtractEngineTest::homeEnv_ = nullptr;
 
 std::vector<TExtractRow> Extract(int mode, const std::vector<std::string>& files,
                                  TRecordingContext& ctx) {

@@ -6,20 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "adapter/adapter_fixture.h"
 #include "client/qlt_open_api.h"
 #include "operations/operation_parse.h"
+#include "program_adapter.h"
 #include "recording_context.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
 
 // The parse that reads every value with a call of its own.
 class TOneByOneParse : public TOperationParse {
@@ -70,27 +69,11 @@ void ExpectSameTree(const TQltObjectCache& a, const TValuePool& poolA, const TQl
 
 class ParsePathsTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        home_ = new TTempDir;
-        homeEnv_ = new TScopedEnv("QUILLET_HOME", home_->Path().string());
-        ASSERT_EQ(RunRegsvr("", QLT_QLTF10), 0);
-        SetSelectedAdapter(kQltf10ClassId);
-        CreateQltOpenApi();
-        ASSERT_TRUE(QltOpenApi().HasAdapter());
-    }
-    static void TearDownTestSuite() {
-        DestroyQltOpenApi();
-        SetSelectedAdapter("");
-        delete homeEnv_;
-        delete home_;
-    }
+    static void SetUpTestSuite() { adapter_ = std::make_unique<TProgramAdapter>(); }
+    static void TearDownTestSuite() { adapter_.reset(); }
 
-    static TTempDir* home_;
-    static TScopedEnv* homeEnv_;
+    static inline std::unique_ptr<TProgramAdapter> adapter_;
 };
-
-TTempDir* ParsePathsTest::home_ = nullptr;
-TScopedEnv* ParsePathsTest::homeEnv_ = nullptr;
 
 TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
     TTempDir work;
