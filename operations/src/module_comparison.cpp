@@ -44,7 +44,7 @@ class TNameIndex {
     explicit TNameIndex(const TQltObjectsCache& group) {
         index_.reserve(group.Items.size());
         for (const auto& item : group.Items)
-            index_.emplace(item->Name, item.get());
+            index_.emplace(item->Name, item);
     }
     const TQltObjectCache* Find(const std::string& name) const {
         const auto it = index_.find(name);

@@ -20,7 +20,7 @@ void TraceOp(const char* text) {
 TQltObjectCache* TQltObjectsCache::FindByName(const std::string& name) const {
     for (const auto& item : Items)
         if (item->Name == name)
-            return item.get();
+            return item;
     return nullptr;
 }
 
@@ -88,7 +88,8 @@ void TQltObjectCache::SetValues(TValuePool& pool, const TPropLayout& props,
                                 const std::vector<uint32_t>& ids) {
     if (Ids.empty()) {
         Props = pool.Layout(props);
-        Ids = ids;
+        Ids = RootBlocks().MakeIds(ids.size());
+        std::copy(ids.begin(), ids.end(), Ids.begin());
         return;
     }
     TPropLayout mergedProps;
@@ -107,7 +108,9 @@ void TQltObjectCache::SetValues(TValuePool& pool, const TPropLayout& props,
         }
     }
     Props = pool.Layout(mergedProps);
-    Ids = std::move(mergedIds);
+    // The room of the values before is left unused: merges are rare.
+    Ids = RootBlocks().MakeIds(mergedIds.size());
+    std::copy(mergedIds.begin(), mergedIds.end(), Ids.begin());
 }
 
 const TQltObjectsCache* TQltObjectCache::FindGroup(int32_t type) const {
@@ -124,12 +127,39 @@ TQltObjectsCache& TQltObjectCache::GroupFor(int32_t type) {
     return Groups.emplace_back(type);
 }
 
+TQltObjectCache& TQltObjectBlocks::Make() {
+    if (used_ == kBlockSize) {
+        blocks_.push_back(std::make_unique<TQltObjectCache[]>(kBlockSize));
+        used_ = 0;
+    }
+    return blocks_.back()[used_++];
+}
+
+std::span<uint32_t> TQltObjectBlocks::MakeIds(size_t count) {
+    if (freeIds_.size() < count) {
+        const size_t size = std::max(count, kIdBlockSize);
+        freeIds_ = {idBlocks_.emplace_back(std::make_unique_for_overwrite<uint32_t[]>(size)).get(), size};
+    }
+    const std::span<uint32_t> made = freeIds_.first(count);
+    freeIds_ = freeIds_.subspan(count);
+    return made;
+}
+
+TQltObjectBlocks& TQltObjectCache::RootBlocks() {
+    TQltObjectCache* root = this;
+    while (root->Parent)
+        root = root->Parent;
+    if (!root->Blocks)
+        root->Blocks = std::make_unique<TQltObjectBlocks>();
+    return *root->Blocks;
+}
+
 TQltObjectCache& TQltObjectCache::AddChild(int32_t type, std::string name) {
-    auto child = std::make_unique<TQltObjectCache>();
-    child->ObjType = type;
-    child->Name = std::move(name);
-    child->Parent = this;
-    return *GroupFor(type).Items.emplace_back(std::move(child));
+    TQltObjectCache& child = RootBlocks().Make();
+    child.ObjType = type;
+    child.Name = std::move(name);
+    child.Parent = this;
+    return *GroupFor(type).Items.emplace_back(&child);
 }
 
 void TOperationParse::BeforeExecute(TContextBase& ctx) {
@@ -365,7 +395,8 @@ bool TOperationParse::StoreShared(int32_t sharedNumber, std::span<const QltPropV
     if (ownOnly != layout->ownOnlyCount)
         return false;
     Current->Props = layout->layout;
-    Current->Ids = layout->ids;
+    Current->Ids = Current->RootBlocks().MakeIds(layout->ids.size());
+    std::copy(layout->ids.begin(), layout->ids.end(), Current->Ids.begin());
     for (const TValue& v : own) {
         const auto i = static_cast<size_t>(v.Index);
         Current->Ids[static_cast<size_t>(layout->position[i])] =

@@ -83,6 +83,46 @@ std::unique_ptr<TQltObjectCache> Tree(const std::shared_ptr<TValuePool>& pool,
     return root;
 }
 
+TEST(ObjectCacheTest, ATreeKeepsEveryObjectAndValueInPlaceWhileItGrowsAndMerges) {
+    // More objects and value numbers than one block of each holds, and merges that move an
+    // object's values: what was stored first must still be there at the end.
+    auto pool = std::make_shared<TValuePool>();
+    auto root = Tree(pool, {});
+    std::vector<TQltObjectCache*> blocks;
+    const TPropLayout props = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                               11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    for (int32_t k = 0; k < 1000; ++k) {
+        TQltObjectCache& block = root->AddChild(fkBlock, "B" + std::to_string(k));
+        block.SetValues(
+            *pool, props,
+            std::vector<uint32_t>(props.size(), pool->Add({TPropValue::kNumeric, k, {}})));
+        block.AddChild(fkItem, "I").SetValue(*pool, fpWidth, static_cast<uint32_t>(k));
+        blocks.push_back(&block);
+    }
+    const uint32_t seven = pool->Add({TPropValue::kNumeric, 7, {}});
+    blocks[0]->SetValues(*pool, {0, 20, 21}, {seven, seven, seven});
+    root->SetValue(*pool, fpWidth, seven);
+
+    ASSERT_EQ(1u, root->Groups.size());
+    ASSERT_EQ(1000u, root->Groups[0].Items.size());
+    for (int32_t k = 0; k < 1000; ++k) {
+        const TQltObjectCache& block = *root->Groups[0].Items[static_cast<size_t>(k)];
+        EXPECT_EQ(blocks[static_cast<size_t>(k)], &block);
+        EXPECT_EQ("B" + std::to_string(k), block.Name);
+        EXPECT_EQ(root.get(), block.Parent);
+        const size_t expectedCount = k == 0 ? 22 : 20;
+        ASSERT_EQ(expectedCount, block.ValueCount());
+        for (int32_t prop = 1; prop <= 19; ++prop)
+            EXPECT_EQ(k, (*pool)[*block.Value(prop)].Num);
+        EXPECT_EQ(k == 0 ? 7 : k, (*pool)[*block.Value(20)].Num);
+        const TQltObjectCache& item = *block.Groups[0].Items[0];
+        EXPECT_EQ(&block, item.Parent);
+        EXPECT_EQ(static_cast<uint32_t>(k), *item.Value(fpWidth));
+    }
+    EXPECT_EQ(seven, *blocks[0]->Value(21));
+    EXPECT_EQ(seven, *root->Value(fpWidth));
+}
+
 TEST(CompareCachesTest, DuplicateNamesAreComparedWithTheFirstOldChildOfThatName) {
     TScopedFakeClient client;
     auto pool = std::make_shared<TValuePool>();

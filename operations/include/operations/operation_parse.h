@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,7 +67,25 @@ class TQltObjectsCache {
     TQltObjectCache* FindByName(const std::string& name) const;
 
     int32_t ObjType;
-    std::vector<std::unique_ptr<TQltObjectCache>> Items;
+    // The items, held by the block of their tree's root.
+    std::vector<TQltObjectCache*> Items;
+};
+
+// The caches below one root, made in blocks of many: a large tree is made and freed without an
+// allocation per object.
+class TQltObjectBlocks {
+  public:
+    TQltObjectCache& Make();
+    // Room for `count` pool numbers, which live as long as the blocks.
+    std::span<uint32_t> MakeIds(size_t count);
+
+  private:
+    static constexpr size_t kBlockSize = 256;
+    static constexpr size_t kIdBlockSize = 16384;
+    std::vector<std::unique_ptr<TQltObjectCache[]>> blocks_;
+    size_t used_ = kBlockSize;
+    std::vector<std::unique_ptr<uint32_t[]>> idBlocks_;
+    std::span<uint32_t> freeIds_;
 };
 
 // One object: type, name, the values of the properties it reported (a property it did not
@@ -86,19 +105,24 @@ class TQltObjectCache {
     const TQltObjectsCache* FindGroup(int32_t type) const;
     // The group of `type`, appended empty when there is none.
     TQltObjectsCache& GroupFor(int32_t type);
-    // A new child cache filed under the group of its type.
+    // A new child cache filed under the group of its type, held by the root's blocks.
     TQltObjectCache& AddChild(int32_t type, std::string name);
 
     int32_t ObjType = 0;
     std::string Name;
     TQltObjectCache* Parent = nullptr;
     // The properties of the values (shared, from the pool; null without values) and their
-    // values' pool numbers.
+    // values' pool numbers (held by the root's blocks).
     const TPropLayout* Props = nullptr;
-    std::vector<uint32_t> Ids;
+    std::span<uint32_t> Ids;
     std::vector<TQltObjectsCache> Groups;
     // The values of the tree; set on the root.
     std::shared_ptr<TValuePool> Pool;
+    // The caches of the tree below the root and the values' pool numbers; made on the root
+    // when first needed.
+    std::unique_ptr<TQltObjectBlocks> Blocks;
+    // The blocks of the tree's root.
+    TQltObjectBlocks& RootBlocks();
 };
 
 // Reads each module of its source into `Root` (the tree of the last file read).
