@@ -1,10 +1,11 @@
 // The options and file arguments of the find-and-replace mode, and the mode itself.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "cli/command_line.h"
 #include "client/qlt_open_api.h"
@@ -31,7 +32,7 @@ TPathKind KindOf(const std::string& path) {
     // A FIFO or a device would block the probe below, or the reading after it.
     if (!std::filesystem::is_regular_file(status))
         return TPathKind::Special;
-    if (!std::ifstream(path, std::ios::binary))
+    if (::access(path.c_str(), R_OK) != 0)
         return TPathKind::Unreadable;
     return TPathKind::File;
 }
