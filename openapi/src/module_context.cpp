@@ -5,17 +5,10 @@
 #include <cstring>
 
 #include "context_module.h"
+#include "openapi/ascii_case.h"
 #include "xml_text.h"
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool LooksBinary(std::string_view s) {
     if (s.substr(0, 4096).find('\0') != std::string_view::npos)
@@ -98,7 +91,7 @@ std::unique_ptr<TContext::TModule> TContext::ReadModule(const std::string& path,
     const TXmlAttr* dump = doc.FindAttr(root, "Dump");
     m->dumpAll = dump && doc.RawValue(*dump) == "All";
     if (const TXmlAttr* name = doc.FindAttr(child, "Name"))
-        m->prefix = Upper(DecodeValue(doc.RawValue(*name)));
+        m->prefix = AsciiUpper(DecodeValue(doc.RawValue(*name)));
     *status = TStatus::Success;
     return m;
 }

@@ -8,6 +8,7 @@
 
 #include "context_module.h"
 #include "dump_prefixes.h"
+#include "openapi/ascii_case.h"
 #include "openapi/forms_defaults.h"
 #include "openapi/generation.h"
 #include "xml_text.h"
@@ -20,14 +21,6 @@ constexpr int kMaxParentDepth = 16;
 bool IsLink(std::string_view local) {
     return std::find(std::begin(kSubclassLinks), std::end(kSubclassLinks), local) !=
            std::end(kSubclassLinks);
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 std::string AttrText(const TModuleDocument& doc, int32_t n, std::string_view local) {
@@ -132,7 +125,7 @@ TContext::TSource TContext::ParentOf(const TModule& module, int32_t node, int de
         const std::string file = AttrText(doc, node, "ParentFilename");
         const std::string parentModule = AttrText(doc, node, "ParentModule");
         const TModule* from = nullptr;
-        if (file.empty() && (parentModule.empty() || Upper(parentModule) == module.prefix))
+        if (file.empty() && (parentModule.empty() || AsciiUpper(parentModule) == module.prefix))
             from = &module;
         else
             from = ParentModule(module, file.empty() ? parentModule : file,
@@ -219,7 +212,7 @@ bool TContext::IsSubclassedFrom(THandle object, THandle parent) const {
     const std::string linked = AttrText(doc, ref->node, "ParentName");
     if (!linked.empty())
         return linked == parentName &&
-               Upper(AttrText(doc, ref->node, "ParentModule")) == parentRef->module->prefix;
+               AsciiUpper(AttrText(doc, ref->node, "ParentModule")) == parentRef->module->prefix;
     if (AttrText(doc, ref->node, "SubclassSubObject") != "true" ||
         AttrText(doc, ref->node, nameAttr) != parentName)
         return false;
