@@ -7,19 +7,16 @@
 // Usage: browse_window_bench [megabytes] [runs]
 
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QTreeWidget>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
+#include "bench_adapter.h"
 #include "client/qlt_open_api.h"
 #include "form_generator.h"
 #include "operations/file_source.h"
@@ -29,29 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
-
-// The shortest of `runs` timings of `step`, in milliseconds; negative when a run failed.
-double BestOf(int runs, const std::function<bool()>& step) {
-    double best = -1;
-    for (int r = 0; r < runs; ++r) {
-        const auto start = TClock::now();
-        if (!step())
-            return -1;
-        const double ms = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    return best;
-}
-
-int Register(const std::string& library) {
-    const std::string command = "'" QLT_QLTREGSVR "' '" + library + "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 long CountItems(QTreeWidgetItem* item) {
     long n = 1;
@@ -85,18 +59,7 @@ int main(int argc, char** argv) {
     std::ofstream(module, std::ios::binary)
         << GenerateForm(ReadText((fs::path(QLT_SAMPLES) / "orders.fmb").string()), megabytes << 20);
 
-    int exitCode = 0;
-    if (Register(QLT_QLTF10) != 0) {
-        std::fprintf(stderr, "qltregsvr could not register %s\n", QLT_QLTF10);
-        exitCode = 1;
-    } else {
-        SetSelectedAdapter(kQltf10ClassId);
-        CreateQltOpenApi();
-        if (!QltOpenApi().HasAdapter()) {
-            std::fprintf(stderr, "the qltf10 adapter cannot be created\n");
-            exitCode = 1;
-        }
-    }
+    int exitCode = StartQltf10() ? 0 : 1;
     if (exitCode == 0) {
         size_t values = 0;
         const double walkMs = BestOf(runs, [&] {

@@ -8,7 +8,6 @@
 
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "bench_adapter.h"
 #include "client/qlt_open_api.h"
 #include "form_generator.h"
 #include "operations/module_comparison.h"
@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
 
 // A timing in milliseconds: wall clock, and the processor time of the process (which a machine
 // busy with other work disturbs less).
@@ -46,7 +44,7 @@ double CpuMs() {
 }
 
 // The shortest of `runs` timings of `step`, each clock on its own.
-TTiming BestOf(int runs, const std::function<void()>& step) {
+TTiming BestTiming(int runs, const std::function<void()>& step) {
     TTiming best;
     for (int r = 0; r < runs; ++r) {
         const auto start = TClock::now();
@@ -65,12 +63,6 @@ long PeakKilobytes() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
-
-class TCountingContext : public TContextBase {
-  public:
-    void Log(const std::string&, const std::string&) override { ++Lines; }
-    long Lines = 0;
-};
 
 // Every occurrence of `from` replaced by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -116,17 +108,12 @@ int main(int argc, char** argv) {
         << Replaced(Replaced(text, "Prompt=\"Order no\"", "Prompt=\"Order number\""),
                     "Width=\"120\"", "Width=\"121\"");
 
-    const std::string command = "'" QLT_QLTREGSVR "' '" QLT_QLTF10 "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    SetSelectedAdapter(kQltf10ClassId);
-    CreateQltOpenApi();
     int exitCode = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !QltOpenApi().HasAdapter()) {
-        std::fprintf(stderr, "the qltf10 adapter cannot be registered or created\n");
+    if (!StartQltf10()) {
         exitCode = 1;
     } else {
         const long startKb = PeakKilobytes();
-        const TTiming load = BestOf(runs, [&] {
+        const TTiming load = BestTiming(runs, [&] {
             for (const auto& file : {oldFile, newFile}) {
                 TComPtr<IQltFileObject> obj;
                 if (QltOpenApi().LoadFile(file, obj) == 0 && obj)
@@ -136,14 +123,14 @@ int main(int argc, char** argv) {
         TCountingContext ctx;
         TCompareResult result;
         const TTiming compare =
-            BestOf(runs, [&] { result = CompareFiles(ctx, newFile, oldFile, "", {}); });
+            BestTiming(runs, [&] { result = CompareFiles(ctx, newFile, oldFile, "", {}); });
         const long peakKb = PeakKilobytes();
 
         const auto pool = std::make_shared<TValuePool>();
         const auto newTree = Read(newFile, pool);
         const auto oldTree = Read(oldFile, pool);
         TCountingContext quiet;
-        const TTiming trees = BestOf(runs, [&] {
+        const TTiming trees = BestTiming(runs, [&] {
             TModuleComparison comparison(quiet, {});
             comparison.CompareCaches(*newTree->Root, *oldTree->Root);
         });

@@ -6,20 +6,17 @@
 // Usage: walk_bench [megabytes] [runs]
 
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_adapter.h"
 #include "client/qlt_open_api.h"
 #include "form_generator.h"
 #include "operations/element_selection.h"
@@ -31,30 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-constexpr const char* kQltf10ClassId = "{CE37E8AB-B185-4569-9395-663747E1DB6D}";
-
-// The shortest of `runs` timings of `step`, in milliseconds; negative when a run failed.
-double BestOf(int runs, const std::function<bool()>& step) {
-    double best = -1;
-    for (int r = 0; r < runs; ++r) {
-        const auto start = TClock::now();
-        if (!step())
-            return -1;
-        const double ms = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    return best;
-}
-
 // Discards the output and counts the lines.
-class TCountingContext : public TContextBase {
-  public:
-    void Log(const std::string&, const std::string&) override { ++Lines; }
-    long Lines = 0;
-};
-
 // Find and replace that counts the objects it walks.
 class TCountingFind : public TOperationFindReplace {
   public:
@@ -94,14 +68,6 @@ TWalkResult RunFind(const std::string& file, uint8_t compare, const std::string&
     return {op.FailedFiles() == 0, op.Objects, ctx.Lines};
 }
 
-// Registers the adapter library into the registry of $QUILLET_HOME; answers qltregsvr's exit
-// code.
-int Register(const std::string& library) {
-    const std::string command = "'" QLT_QLTREGSVR "' '" + library + "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,18 +92,7 @@ int main(int argc, char** argv) {
         GenerateForm(ReadText((fs::path(QLT_SAMPLES) / "orders.fmb").string()), megabytes << 20);
     std::ofstream(module, std::ios::binary) << text;
 
-    int exitCode = 0;
-    if (Register(QLT_QLTF10) != 0) {
-        std::fprintf(stderr, "qltregsvr could not register %s\n", QLT_QLTF10);
-        exitCode = 1;
-    } else {
-        SetSelectedAdapter(kQltf10ClassId);
-        CreateQltOpenApi();
-        if (!QltOpenApi().HasAdapter()) {
-            std::fprintf(stderr, "the qltf10 adapter cannot be created\n");
-            exitCode = 1;
-        }
-    }
+    int exitCode = StartQltf10() ? 0 : 1;
     if (exitCode == 0) {
         const double loadMs = BestOf(runs, [&] {
             TComPtr<IQltFileObject> obj;
