@@ -22,6 +22,7 @@
 #include "operations/project_document.h"
 #include "operations/value_operators.h"
 #include "platform/exception_log.h"
+#include "tool_window_support.h"
 #include "ui/dlg_make_project.h"
 #include "ui/fr_element_selection.h"
 #include "ui/fr_progress_log.h"
@@ -74,19 +75,6 @@ void ChooseCode(QComboBox* box, int32_t code) {
     }
     box->setCurrentIndex(index);
 }
-
-// Closing the window during a run asks the run to stop at its next question; the window
-// closes when the run has ended.
-template <class TBase>
-class TClosableContext : public TBase {
-  public:
-    TClosableContext(TfrProgressLog& frame, const bool& closing)
-        : TBase(frame), closing_(closing) {}
-    bool Cancelled() override { return TBase::Cancelled() || closing_; }
-
-  private:
-    const bool& closing_;
-};
 
 // A run starts in the document's folder, as the command line started there does: the
 // document's relative names (modules, working directory, project, object file) mean the same,

@@ -26,17 +26,20 @@ void RunGuarded(QWidget* parent, const char* place, Work&& work) {
     }
 }
 
-// The progress context of a tool window that may be closed while it runs: closing asks the run
-// to stop at its next question, even before the run has started (which clears "Cancel").
-class TClosingProgressContext : public TContextFrProgress {
+// A progress context of a window that may be closed while it runs: closing asks the run to stop
+// at its next question, even before the run has started (which clears "Cancel").
+template <class TBase>
+class TClosableContext : public TBase {
   public:
-    TClosingProgressContext(TfrProgressLog& frame, const bool& closing)
-        : TContextFrProgress(frame), closing_(closing) {}
-    bool Cancelled() override { return TContextFrProgress::Cancelled() || closing_; }
+    TClosableContext(TfrProgressLog& frame, const bool& closing)
+        : TBase(frame), closing_(closing) {}
+    bool Cancelled() override { return TBase::Cancelled() || closing_; }
 
   private:
     const bool& closing_;
 };
+
+using TClosingProgressContext = TClosableContext<TContextFrProgress>;
 
 // `value` on one row of a list: each line break becomes a visible mark.
 inline QString OneLine(const QString& value) {
