@@ -126,6 +126,14 @@ class TD2fSession {
         bool anyIfSet = false;
         std::vector<TPropId> readIds;
         std::vector<int32_t> readCandidates;
+        // Per candidate read: its position in the request, the type asked, and whether its
+        // number is a type code in the file's numbering.
+        struct TRead {
+            int32_t index;
+            int32_t asked;
+            bool typeCode;
+        };
+        std::vector<TRead> reads;
         // The shared entries' numbers by the model's number for them.
         std::vector<std::pair<uint32_t, int32_t>> sharedNumbers;
     };
@@ -139,6 +147,11 @@ class TD2fSession {
     int32_t SharedNumber(TValueRequest& request, uint32_t modelShared);
     TValueRequest& ValueRequest(d2fotyp type, const d2fprop* props, const int32_t* types,
                                 int32_t count);
+    // The object's own values for `request` into valueChanges_, and in `shared` the number of
+    // its shared entries; `shared` 0 when the object is to be read whole (GetValues) instead.
+    d2fstatus ReadOwnValues(TValueRequest& request, d2fob object, int32_t* shared);
+    // GetValueChanges' entry for an own value of `request`.
+    d2fpval OwnEntry(const TValueRequest& request, const TContext::TValueChange& change) const;
     // An entry of GetValues for a free-standing coordinate system, by the single getters.
     void ReadCoordValue(d2fob object, d2fprop prop, int32_t type, d2fpval& v);
     // The direct child of `owner` of that type whose name matches (letter case ignored) and,
@@ -164,9 +177,11 @@ class TD2fSession {
     std::string text_;
     std::unique_ptr<IDatabase> database_;
     std::string failureReason_;
-    // GetValues' requests, the model ids and entries of the properties it reads and the values
-    // read; the texts handed out stay in `valueReads_` (and `coordTexts_`).
-    std::vector<TValueRequest> valueRequests_;
+    // GetValues' requests (each stays in place until they are all forgotten, which counts
+    // `requestsForgotten_`), the model ids and entries of the properties it reads and the
+    // values read; the texts handed out stay in `valueReads_` (and `coordTexts_`).
+    std::deque<TValueRequest> valueRequests_;
+    uint32_t requestsForgotten_ = 0;
     std::vector<TPropId> valueIds_;
     std::vector<int32_t> valueEntries_;
     std::vector<TValueRead> valueReads_;

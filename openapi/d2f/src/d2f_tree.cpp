@@ -1,7 +1,9 @@
 // d2fobrt_ReadTree: an object and everything it owns, with their values, in one call, as a walk
 // finds and reads them one call at a time.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -25,7 +27,15 @@ struct TD2fSession::TTreeRead {
         std::vector<TChildProp> props;
         std::vector<TPropId> lists;
     };
+    // Per type number: its value request, found once per read (again after the session has
+    // forgotten its requests), and the position of the name property in it (-1 for none).
+    struct TTypeValues {
+        TValueRequest* request = nullptr;
+        uint32_t forgotten = 0;
+        int32_t namePosition = -1;
+    };
     std::vector<TTypeChildren> types;
+    std::vector<TTypeValues> values;
     std::vector<d2fpval> all;  // room for the entries of one object read whole
     // Child lists by depth (the read recurses while it goes through them; a deque keeps the
     // lists in place as it grows).
@@ -36,11 +46,14 @@ struct TD2fSession::TTreeRead {
 namespace {
 
 // Appends `text` and its terminating zero to `texts`; answers where it starts.
-int32_t Keep(std::string& texts, const char* text) {
+int32_t Keep(std::string& texts, const char* text, size_t size) {
     const auto at = static_cast<int32_t>(texts.size());
-    texts.append(text);
-    texts.push_back('\0');
+    texts.append(text, size + 1);
     return at;
+}
+
+int32_t Keep(std::string& texts, const char* text) {
+    return Keep(texts, text, std::strlen(text));
 }
 
 }  // namespace
@@ -59,6 +72,7 @@ d2fstatus TD2fSession::ReadTree(d2fob object, const d2ftreereq* request, const d
     FreeTree();
     TTreeRead read(*request);
     read.types.resize(static_cast<size_t>(request->typeCount));
+    read.values.resize(static_cast<size_t>(request->typeCount));
     d2fotyp type = 0;
     d2fstatus status = QueryType(object, &type);
     if (status == D2FS_SUCCESS)
@@ -91,33 +105,62 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
     const auto position = static_cast<int32_t>(treeObjects_.size());
     const d2fprop nameProp =
         type == request.otherNameType ? request.otherNameProp : request.nameProp;
-    char* name = nullptr;
-    const int32_t nameAt =
-        GetText(object, nameProp, &name) == D2FS_SUCCESS && name ? Keep(treeTexts_, name) : -1;
     treeObjects_.push_back(
-        {owner, index, object, type, nameAt, 0, static_cast<int32_t>(treeValues_.size()), 0});
+        {owner, index, object, type, -1, 0, static_cast<int32_t>(treeValues_.size()), 0});
 
     const bool typed = static_cast<int32_t>(type) < request.typeCount;
     const int32_t count = typed ? request.valueCounts[type] : 0;
+    int32_t nameAt = -1;
     if (count > 0) {
         const d2fprop* props = request.valueProps[type];
         const int32_t* types = request.valueTypes[type];
-        if (read.all.size() < static_cast<size_t>(count))
-            read.all.resize(static_cast<size_t>(count));
-        int32_t shared = 0;
-        int32_t found = 0;
-        if (const d2fstatus s =
-                GetValueChanges(object, props, types, count, &shared, read.all.data(), &found);
-            s != D2FS_SUCCESS)
-            return s;
-        for (int32_t i = 0; i < found; ++i) {
-            const d2fpval& v = read.all[static_cast<size_t>(i)];
-            treeValues_.push_back(
-                {v.index, v.status, v.number, v.text ? Keep(treeTexts_, v.text) : -1});
+        TTreeRead::TTypeValues& known = read.values[static_cast<size_t>(type)];
+        if (!known.request || known.forgotten != requestsForgotten_) {
+            known.request = &ValueRequest(type, props, types, count);
+            known.forgotten = requestsForgotten_;
+            const d2fprop* name = std::find(props, props + count, nameProp);
+            known.namePosition = name == props + count || types[name - props] != D2FP_TYPE_TEXT
+                                     ? -1
+                                     : static_cast<int32_t>(name - props);
         }
-        treeObjects_[static_cast<size_t>(position)].shared = shared;
-        treeObjects_[static_cast<size_t>(position)].valueCount = found;
+        int32_t shared = 0;
+        if (const d2fstatus s = ReadOwnValues(*known.request, object, &shared); s != D2FS_SUCCESS)
+            return s;
+        int32_t found = 0;
+        if (shared != 0) {
+            // The own values go straight into the answer; the name is among them when the
+            // object sets it.
+            for (const TContext::TValueChange& change : valueChanges_) {
+                const d2fpval v = OwnEntry(*known.request, change);
+                const int32_t text =
+                    v.text ? Keep(treeTexts_, v.text, change.value.text.size()) : -1;
+                if (v.index == known.namePosition && v.status == D2FS_SUCCESS)
+                    nameAt = text;
+                treeValues_.push_back({v.index, v.status, v.number, text});
+            }
+            found = static_cast<int32_t>(valueChanges_.size());
+        } else {
+            if (read.all.size() < static_cast<size_t>(count))
+                read.all.resize(static_cast<size_t>(count));
+            if (const d2fstatus s = GetValues(object, props, types, count, read.all.data(), &found);
+                s != D2FS_SUCCESS)
+                return s;
+            for (int32_t i = 0; i < found; ++i) {
+                const d2fpval& v = read.all[static_cast<size_t>(i)];
+                treeValues_.push_back(
+                    {v.index, v.status, v.number, v.text ? Keep(treeTexts_, v.text) : -1});
+            }
+        }
+        d2ftreeobj& made = treeObjects_[static_cast<size_t>(position)];
+        made.shared = shared;
+        made.valueCount = found;
     }
+    if (nameAt < 0) {
+        char* name = nullptr;
+        if (GetText(object, nameProp, &name) == D2FS_SUCCESS && name)
+            nameAt = Keep(treeTexts_, name);
+    }
+    treeObjects_[static_cast<size_t>(position)].name = nameAt;
 
     if (!typed)
         return D2FS_BAD_TYPE;  // outside the request: the caller reads it another way

@@ -35,6 +35,7 @@ TD2fSession::TValueRequest& TD2fSession::ValueRequest(d2fotyp type, const d2fpro
     if (valueRequests_.size() >= kMaxRequests) {
         valueRequests_.clear();
         sharedValues_.clear();
+        ++requestsForgotten_;
     }
     TValueRequest& r = valueRequests_.emplace_back();
     r.type = type;
@@ -57,6 +58,7 @@ TD2fSession::TValueRequest& TD2fSession::ValueRequest(d2fotyp type, const d2fpro
         if (status == D2FS_SUCCESS && !ifSet) {
             r.readCandidates.push_back(static_cast<int32_t>(r.candidates.size()));
             r.readIds.push_back(*id);
+            r.reads.push_back({i, types[i], IsTypeCode(*id)});
         }
         r.anyIfSet = r.anyIfSet || ifSet;
         r.candidates.push_back({i, *id, status, ifSet});
@@ -171,6 +173,35 @@ int32_t TD2fSession::SharedNumber(TValueRequest& request, uint32_t modelShared) 
     return number;
 }
 
+d2fstatus TD2fSession::ReadOwnValues(TValueRequest& request, d2fob object, int32_t* shared) {
+    *shared = 0;
+    if (request.anyIfSet || IsCoord(object))
+        return D2FS_SUCCESS;
+    uint32_t modelShared = 0;
+    if (const TStatus status =
+            model_.ReadValueChanges(object, request.readIds, &modelShared, valueChanges_);
+        status != TStatus::Success)
+        return ToD2fStatus(status);
+    *shared = modelShared ? SharedNumber(request, modelShared) : 0;
+    return D2FS_SUCCESS;
+}
+
+d2fpval TD2fSession::OwnEntry(const TValueRequest& request,
+                              const TContext::TValueChange& change) const {
+    const TValueRequest::TRead& read = request.reads[change.index];
+    const TValueRead& value = change.value;
+    if (value.status != TStatus::Success)
+        return {read.index, ToD2fStatus(value.status), 0, nullptr};
+    if (read.asked == D2FP_TYPE_TEXT)
+        return {read.index, D2FS_SUCCESS, 0, value.text.c_str()};
+    if (read.asked == D2FP_TYPE_NUMBER)
+        return {read.index, D2FS_SUCCESS,
+                read.typeCode ? FromFileNumbering(request.readIds[change.index], value.number)
+                              : value.number,
+                nullptr};
+    return {read.index, D2FS_SUCCESS, value.number != 0 ? 1 : 0, nullptr};
+}
+
 d2fstatus TD2fSession::GetValueChanges(d2fob object, const d2fprop* props, const int32_t* types,
                                        int32_t count, int32_t* shared, d2fpval* values,
                                        int32_t* found) {
@@ -181,32 +212,14 @@ d2fstatus TD2fSession::GetValueChanges(d2fob object, const d2fprop* props, const
     if (const d2fstatus s = QueryType(object, &type); s != D2FS_SUCCESS)
         return s;
     TValueRequest& request = ValueRequest(type, props, types, count);
-    if (request.anyIfSet || IsCoord(object))
-        return GetValues(object, props, types, count, values, found);
-    uint32_t modelShared = 0;
-    if (const TStatus status =
-            model_.ReadValueChanges(object, request.readIds, &modelShared, valueChanges_);
-        status != TStatus::Success)
-        return ToD2fStatus(status);
-    const int32_t number = modelShared ? SharedNumber(request, modelShared) : 0;
+    int32_t number = 0;
+    if (const d2fstatus s = ReadOwnValues(request, object, &number); s != D2FS_SUCCESS)
+        return s;
     if (number == 0)
         return GetValues(object, props, types, count, values, found);
     int32_t n = 0;
-    for (const TContext::TValueChange& change : valueChanges_) {
-        const int32_t c = request.readCandidates[change.index];
-        const TValueRequest::TCandidate& candidate = request.candidates[static_cast<size_t>(c)];
-        d2fpval& v = values[n++];
-        v = {candidate.index, ToD2fStatus(change.value.status), 0, nullptr};
-        if (change.value.status != TStatus::Success)
-            continue;
-        const int32_t asked = types[candidate.index];
-        if (asked == D2FP_TYPE_TEXT)
-            v.text = change.value.text.c_str();
-        else if (asked == D2FP_TYPE_NUMBER)
-            v.number = FromFileNumbering(candidate.id, change.value.number);
-        else
-            v.number = change.value.number != 0 ? 1 : 0;
-    }
+    for (const TContext::TValueChange& change : valueChanges_)
+        values[n++] = OwnEntry(request, change);
     *shared = number;
     *found = n;
     return D2FS_SUCCESS;
