@@ -1,7 +1,8 @@
 #include "operations/module_comparison.h"
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "client/qlt_open_api.h"
@@ -38,21 +39,54 @@ bool SameNames(const TQltObjectsCache& a, const TQltObjectsCache& b) {
     return true;
 }
 
-// The first item of each name of a group: FindByName without a scan per look-up.
+// The position of the first item of each name of a group: FindByName without a scan per
+// look-up. A large group is filed in an open-addressing table of positions + 1 (0 for an empty
+// slot) in `slots`, which the caller lends so that no look-up allocates.
 class TNameIndex {
   public:
-    explicit TNameIndex(const TQltObjectsCache& group) {
-        index_.reserve(group.Items.size());
-        for (const auto& item : group.Items)
-            index_.emplace(item->Name, item);
+    TNameIndex(const TQltObjectsCache& group, std::vector<uint32_t>& slots)
+        : items_(group.Items), slots_(slots) {
+        if (items_.size() <= kScanned)
+            return;
+        size_t size = 32;
+        while (size < items_.size() * 2)
+            size *= 2;
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+        for (size_t k = 0; k < items_.size(); ++k) {
+            const std::string& name = items_[k]->Name;
+            for (size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
+                if (slots_[i] == 0) {
+                    slots_[i] = static_cast<uint32_t>(k + 1);
+                    break;
+                }
+                if (items_[slots_[i] - 1]->Name == name)
+                    break;
+            }
+        }
     }
-    const TQltObjectCache* Find(const std::string& name) const {
-        const auto it = index_.find(name);
-        return it == index_.end() ? nullptr : it->second;
+    // The position of the first item named `name`, or -1.
+    ptrdiff_t Find(const std::string& name) const {
+        if (items_.size() <= kScanned) {
+            for (size_t k = 0; k < items_.size(); ++k)
+                if (items_[k]->Name == name)
+                    return static_cast<ptrdiff_t>(k);
+            return -1;
+        }
+        for (size_t i = Hash(name) & mask_; slots_[i] != 0; i = (i + 1) & mask_)
+            if (items_[slots_[i] - 1]->Name == name)
+                return static_cast<ptrdiff_t>(slots_[i] - 1);
+        return -1;
     }
 
   private:
-    std::unordered_map<std::string_view, const TQltObjectCache*> index_;
+    // Groups up to this size are scanned: cheaper than hashing their names.
+    static constexpr size_t kScanned = 8;
+    static size_t Hash(const std::string& name) { return std::hash<std::string>()(name); }
+
+    const std::vector<TQltObjectCache*>& items_;
+    std::vector<uint32_t>& slots_;
+    size_t mask_ = 0;
 };
 
 }  // namespace
@@ -108,6 +142,14 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
     const bool samePool = newPool_ == oldPool_;
     const TValuePool* newPool = newPool_;
     const TValuePool* oldPool = oldPool_;
+    if (samePool && newCache.Props == oldCache.Props) {
+        // One layout (most objects of a kind share theirs): the values pair up by position.
+        for (size_t i = 0; i < newCache.ValueCount(); ++i)
+            if (newCache.Ids[i] != oldCache.Ids[i])
+                ReportValue(newCache.PropAt(i), &(*newPool)[newCache.Ids[i]],
+                            &(*oldPool)[oldCache.Ids[i]], header);
+        return;
+    }
     const size_t endA = newCache.ValueCount();
     const size_t endB = oldCache.ValueCount();
     size_t ia = 0;
@@ -130,16 +172,20 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
         // Property 0 is never compared; in one pool, equal values have equal numbers.
         if (prop == 0 || (va && vb && samePool && *va == *vb))
             continue;
-        const TPropValue* a = va ? &(*newPool)[*va] : nullptr;
-        const TPropValue* b = vb ? &(*oldPool)[*vb] : nullptr;
-        if (a && b && *a == *b)
-            continue;
-        const std::string msg = ValueMessage(prop, a, b);
-        if (msg.empty())
-            continue;
-        header.Report();
-        ctx_.Log("property " + QltOpenApi().GetFPName(prop) + ": " + msg);
+        ReportValue(prop, va ? &(*newPool)[*va] : nullptr, vb ? &(*oldPool)[*vb] : nullptr,
+                    header);
     }
+}
+
+void TModuleComparison::ReportValue(int32_t prop, const TPropValue* a, const TPropValue* b,
+                                    THeader& header) {
+    if (prop == 0 || (a && b && *a == *b))
+        return;
+    const std::string msg = ValueMessage(prop, a, b);
+    if (msg.empty())
+        return;
+    header.Report();
+    ctx_.Log("property " + QltOpenApi().GetFPName(prop) + ": " + msg);
 }
 
 bool TModuleComparison::TextsEqual(const std::string& a, const std::string& b) const {
@@ -208,45 +254,62 @@ std::string TModuleComparison::ValueMessage(int32_t prop, const TPropValue* a,
 
 void TModuleComparison::CompareChildren(const TQltObjectCache& newCache,
                                         const TQltObjectCache& oldCache, THeader& header) {
-    std::vector<int32_t> types;
     for (const auto& group : newCache.Groups)
-        types.push_back(group.ObjType);
+        CompareGroups(newCache, oldCache, &group, oldCache.FindGroup(group.ObjType), header);
     for (const auto& group : oldCache.Groups)
         if (!newCache.FindGroup(group.ObjType))
-            types.push_back(group.ObjType);
+            CompareGroups(newCache, oldCache, nullptr, &group, header);
+}
 
-    TQltOpenApi& api = QltOpenApi();
-    for (const int32_t t : types) {
-        const TQltObjectsCache* gn = newCache.FindGroup(t);
-        const TQltObjectsCache* go = oldCache.FindGroup(t);
-        if (gn && go) {
-            if (!SameNames(*gn, *go)) {
-                header.Report();
-                ctx_.Log("different child object names (" + api.GetFFOName(t) + ")");
-                ctx_.Log("new: " + NamesOf(*gn));
-                ctx_.Log("old: " + NamesOf(*go));
-            }
-            const TNameIndex oldNames(*go);
-            for (const auto& c : gn->Items) {
-                if (const TQltObjectCache* m = oldNames.Find(c->Name))
-                    CompareCaches(*c, *m);
-                else
-                    ctx_.Log("new " + ObjectPath(*c) + " in " + ObjectPath(newCache));
-            }
-            const TNameIndex newNames(*gn);
-            for (const auto& c : go->Items)
-                if (!newNames.Find(c->Name))
-                    ctx_.Log("deleted " + ObjectPath(*c) + " in " + ObjectPath(oldCache));
-        } else if (gn) {
-            header.Report();
-            for (const auto& c : gn->Items)
-                ctx_.Log("new " + ObjectPath(*c) + " in " + ObjectPath(newCache));
-        } else {
-            header.Report();
-            for (const auto& c : go->Items)
-                ctx_.Log("deleted " + ObjectPath(*c) + " in " + ObjectPath(oldCache));
+void TModuleComparison::CompareGroups(const TQltObjectCache& newCache,
+                                      const TQltObjectCache& oldCache, const TQltObjectsCache* gn,
+                                      const TQltObjectsCache* go, THeader& header) {
+    if (!gn || !go) {
+        header.Report();
+        for (const auto& c : gn ? gn->Items : go->Items)
+            ctx_.Log((gn ? "new " : "deleted ") + ObjectPath(*c) + " in " +
+                     ObjectPath(gn ? newCache : oldCache));
+        return;
+    }
+    const bool sameNames = SameNames(*gn, *go);
+    if (!sameNames) {
+        header.Report();
+        const std::string typeName = QltOpenApi().GetFFOName(gn->ObjType);
+        ctx_.Log("different child object names (" + typeName + ")");
+        ctx_.Log("new: " + NamesOf(*gn));
+        ctx_.Log("old: " + NamesOf(*go));
+    }
+    // Each new child is compared with the first old child of its name. The pairs are found
+    // before any is compared, since the comparisons below use the same lent slots.
+    const size_t base = matches_.size();
+    if (sameNames) {
+        // The first old child of a name stands where the first new child of that name does.
+        const TNameIndex newNames(*gn, nameSlots_);
+        for (const auto& c : gn->Items)
+            matches_.emplace_back(c, go->Items[static_cast<size_t>(newNames.Find(c->Name))]);
+    } else {
+        const TNameIndex oldNames(*go, nameSlots_);
+        for (const auto& c : gn->Items) {
+            const ptrdiff_t k = oldNames.Find(c->Name);
+            matches_.emplace_back(c, k < 0 ? nullptr : go->Items[static_cast<size_t>(k)]);
         }
     }
+    const size_t end = matches_.size();
+    for (size_t k = base; k < end; ++k) {
+        const auto [c, m] = matches_[k];
+        if (m)
+            CompareCaches(*c, *m);
+        else
+            ctx_.Log("new " + ObjectPath(*c) + " in " + ObjectPath(newCache));
+    }
+    matches_.resize(base);
+    // With the same names, every old child has its new one.
+    if (sameNames)
+        return;
+    const TNameIndex newNames(*gn, nameSlots_);
+    for (const auto& c : go->Items)
+        if (newNames.Find(c->Name) < 0)
+            ctx_.Log("deleted " + ObjectPath(*c) + " in " + ObjectPath(oldCache));
 }
 
 TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,

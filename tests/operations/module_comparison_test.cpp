@@ -145,6 +145,67 @@ TEST(CompareCachesTest, DuplicateNamesAreComparedWithTheFirstOldChildOfThatName)
     EXPECT_TRUE(comparison.FilesDiffer);
 }
 
+TEST(CompareCachesTest, ChildrenOfLargeGroupsAreMatchedWithTheFirstOldChildOfTheirName) {
+    // Groups past the size that is scanned are matched through a table of names; duplicates,
+    // additions and deletions must come out as they do for small groups. The last new child
+    // and the first old child have a Width of 5; every other child has none.
+    std::vector<std::string> middle;
+    for (int k = 1; k <= 9; ++k)
+        middle.push_back("B" + std::to_string(k));
+    auto names = [&](const char* first, const char* before, const char* last) {
+        std::vector<std::string> all = {first};
+        all.insert(all.end(), middle.begin(), middle.end());
+        all.push_back(before);
+        all.push_back(last);
+        return all;
+    };
+    const std::string width = std::string("property ") + TFakeForms::PropName(fpWidth);
+    struct Case {
+        const char* name;
+        std::vector<std::string> newer, older, expected;
+    };
+    const Case cases[] = {
+        {"same names, a duplicate",
+         names("A", "C", "A"),
+         names("A", "C", "A"),
+         {"differences in Block M.A", width + ": (not set) <> 5"}},
+        {"one added, one deleted, a duplicate",
+         names("A", "N", "A"),
+         names("A", "D", "A"),
+         {"differences in Form Module M", "different child object names (Block)",
+          "new: A B1 B2 B3 B4 B5 B6 B7 B8 B9 N A", "old: A B1 B2 B3 B4 B5 B6 B7 B8 B9 D A",
+          "differences in Block M.A", width + ": (not set) <> 5", "new Block M.N in Form Module M",
+          "deleted Block M.D in Form Module M"}},
+        {"last child renamed",
+         names("A", "C", "E"),
+         names("A", "C", "F"),
+         {"differences in Form Module M", "different child object names (Block)",
+          "new: A B1 B2 B3 B4 B5 B6 B7 B8 B9 C E", "old: A B1 B2 B3 B4 B5 B6 B7 B8 B9 C F",
+          "differences in Block M.A", width + ": (not set) <> 5", "new Block M.E in Form Module M",
+          "deleted Block M.F in Form Module M"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TScopedFakeClient client;
+        auto pool = std::make_shared<TValuePool>();
+        auto tree = [&](const std::vector<std::string>& children) {
+            std::vector<std::pair<int32_t, std::string>> pairs;
+            for (const auto& name : children)
+                pairs.emplace_back(fkBlock, name);
+            return Tree(pool, pairs);
+        };
+        auto newer = tree(row.newer);
+        auto older = tree(row.older);
+        const uint32_t five = pool->Add({TPropValue::kNumeric, 5, {}});
+        newer->Groups[0].Items.back()->SetValue(*pool, fpWidth, five);
+        older->Groups[0].Items.front()->SetValue(*pool, fpWidth, five);
+        TRecordingContext ctx;
+        TModuleComparison comparison(ctx, {});
+        comparison.CompareCaches(*newer, *older);
+        EXPECT_EQ(row.expected, ctx.lines);
+    }
+}
+
 TEST(CompareCachesTest, PropertyZeroAndEqualValuesOfSeparatePoolsAreNoDifference) {
     TScopedFakeClient client;
     auto newPool = std::make_shared<TValuePool>();

@@ -3,7 +3,10 @@
 // Module comparison: reads two modules into cache trees and writes one line per difference
 // (changed property values, added, deleted or reordered child objects) to the context.
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/context.h"
 #include "operations/operation_parse.h"
@@ -34,16 +37,28 @@ class TModuleComparison {
     class THeader;
     void CompareValues(const TQltObjectCache& newCache, const TQltObjectCache& oldCache,
                        THeader& header);
+    // Logs the values `a` (new) and `b` (old) of `prop` (null for absent) when they differ
+    // and `prop` is not 0.
+    void ReportValue(int32_t prop, const TPropValue* a, const TPropValue* b, THeader& header);
     // The message for a differing value, or empty when the values count as equal.
     std::string ValueMessage(int32_t prop, const TPropValue* a, const TPropValue* b) const;
     bool TextsEqual(const std::string& a, const std::string& b) const;
     void CompareChildren(const TQltObjectCache& newCache, const TQltObjectCache& oldCache,
                          THeader& header);
+    // Compares the children of one type of `newCache` (`gn`) and `oldCache` (`go`); a null
+    // group stands for none of that type.
+    void CompareGroups(const TQltObjectCache& newCache, const TQltObjectCache& oldCache,
+                       const TQltObjectsCache* gn, const TQltObjectsCache* go, THeader& header);
 
     TContextBase& ctx_;
     TCompareFlags flags_;
     const TValuePool* newPool_ = nullptr;
     const TValuePool* oldPool_ = nullptr;
+    // The table of the name index of the group being matched.
+    std::vector<uint32_t> nameSlots_;
+    // The pairs of children (new, old or null) still to compare, of every group being
+    // compared, innermost last.
+    std::vector<std::pair<const TQltObjectCache*, const TQltObjectCache*>> matches_;
 };
 
 struct TCompareResult {
