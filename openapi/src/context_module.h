@@ -61,6 +61,15 @@ struct TContext::TValuePlan {
     std::vector<uint32_t> varying;
     // Attribute name -> first slot it sets.
     std::unordered_map<std::string_view, int32_t> firstSlot;
+    // Per attribute position, what the name last read there led to. Objects of one kind
+    // mostly list their attributes in one order, so one comparison usually replaces the
+    // look-up in `firstSlot`.
+    struct TSeen {
+        std::string name;
+        int32_t slot = -1;    // firstSlot's answer, -1 for none
+        bool links = false;   // the name ties the object to a subclass parent
+    };
+    std::vector<TSeen> seen;
     // Per object read: the raw value of each slot's attribute, whether it was found, and the
     // slots found (in attribute order).
     std::vector<std::string_view> raw;

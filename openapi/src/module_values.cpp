@@ -108,13 +108,21 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
         plan.present[i] = 0;
     plan.found.clear();
     bool linked = false;
-    for (const TXmlAttr& a : doc.Attrs(n)) {
-        const std::string_view local = doc.AttrLocal(a);
-        linked = linked || local == "ParentName" || local == "SubclassSubObject";
-        const auto it = plan.firstSlot.find(local);
-        if (it == plan.firstSlot.end())
-            continue;
-        for (int32_t s = it->second; s >= 0; s = plan.slots[static_cast<size_t>(s)].nextSameXml) {
+    const std::span<const TXmlAttr> attrs = doc.Attrs(n);
+    if (plan.seen.size() < attrs.size())
+        plan.seen.resize(attrs.size());
+    for (size_t k = 0; k < attrs.size(); ++k) {
+        const TXmlAttr& a = attrs[k];
+        const std::string_view local = doc.Text(a.name).substr(a.local);
+        TValuePlan::TSeen& seen = plan.seen[k];
+        if (local != seen.name) {
+            const auto it = plan.firstSlot.find(local);
+            seen.name.assign(local);
+            seen.slot = it == plan.firstSlot.end() ? -1 : it->second;
+            seen.links = local == "ParentName" || local == "SubclassSubObject";
+        }
+        linked = linked || seen.links;
+        for (int32_t s = seen.slot; s >= 0; s = plan.slots[static_cast<size_t>(s)].nextSameXml) {
             const auto i = static_cast<size_t>(s);
             // The first attribute of a name counts, as FindAttr finds it.
             if (!plan.present[i]) {
