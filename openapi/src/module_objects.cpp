@@ -203,7 +203,7 @@ TStatus TContext::GetText(THandle object, TPropId prop, std::string* value) cons
         }
         return TStatus::Success;
     }
-    *value = DecodeValue(raw);
+    DecodeValueInto(raw, *value);
     return TStatus::Success;
 }
 

@@ -11,14 +11,6 @@ namespace {
 // Plans kept at most; past that they are all forgotten (a walk asks few distinct lists).
 constexpr size_t kMaxPlans = 256;
 
-// DecodeValue into `text`, keeping its storage when the raw value needs no decoding.
-void DecodeInto(std::string_view raw, std::string& text) {
-    if (raw.find('&') == std::string_view::npos)
-        text.assign(raw);
-    else
-        text = DecodeValue(raw);
-}
-
 // What the typed getter of the property's data type answers for a raw value.
 void ReadRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& def, std::string_view raw,
              bool present, TValueRead& out) {
@@ -35,7 +27,7 @@ void ReadRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& def, std
             break;
         case TPropType::Text:
             out.status = TStatus::Success;
-            DecodeInto(raw, out.text);
+            DecodeValueInto(raw, out.text);
             break;
         default:
             out.status = TStatus::WrongPropertyType;

@@ -79,38 +79,56 @@ bool IsValidRawValue(std::string_view raw) {
     return true;
 }
 
-std::string DecodeValue(std::string_view raw) {
+void DecodeValueInto(std::string_view raw, std::string& out) {
+    size_t amp = raw.find('&');
     // Most values hold no reference at all.
-    if (raw.find('&') == std::string_view::npos)
-        return std::string(raw);
-    std::string text;
-    text.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '&') {
-            text += raw[i];
-            continue;
-        }
-        uint32_t code = 0;
-        size_t len = ReferenceLength(raw, i, &code);
-        if (len == 0) {
-            text += raw[i];
-            continue;
-        }
-        AppendUtf8(text, code);
-        i += len - 1;
+    if (amp == std::string_view::npos) {
+        out.assign(raw);
+        return;
     }
-    // The converter turned each newline into the text "&#10;" before escaping.
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && text.compare(i, 5, "&#10;") == 0) {
+    out.clear();
+    out.reserve(raw.size());
+    // Whether an '&' was written that may start a "&#10;" of the second step.
+    bool ampersand = false;
+    size_t from = 0;
+    for (; amp != std::string_view::npos; amp = raw.find('&', from)) {
+        out.append(raw.substr(from, amp - from));
+        // The converter's newline: the reference and then "&#10;" make it a newline.
+        if (raw.compare(amp, 9, "&amp;#10;") == 0) {
             out += '\n';
-            i += 4;
+            from = amp + 9;
+            continue;
+        }
+        uint32_t code = '&';
+        const size_t len = ReferenceLength(raw, amp, &code);
+        if (len == 0)
+            code = '&';
+        AppendUtf8(out, code);
+        ampersand = ampersand || code == '&';
+        from = amp + (len == 0 ? 1 : len);
+    }
+    out.append(raw.substr(from));
+    // The converter turned each newline into the text "&#10;" before escaping.
+    if (!ampersand)
+        return;
+    size_t write = out.find("&#10;");
+    if (write == std::string::npos)
+        return;
+    for (size_t read = write; read < out.size();) {
+        if (out.compare(read, 5, "&#10;") == 0) {
+            out[write++] = '\n';
+            read += 5;
         } else {
-            out += text[i];
+            out[write++] = out[read++];
         }
     }
-    return out;
+    out.resize(write);
+}
+
+std::string DecodeValue(std::string_view raw) {
+    std::string text;
+    DecodeValueInto(raw, text);
+    return text;
 }
 
 std::string EncodeValue(std::string_view text) {

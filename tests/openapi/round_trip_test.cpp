@@ -88,6 +88,35 @@ TEST(RoundTrip, ValuesAreDecodedAsTheConverterEncodedThem) {
     }
 }
 
+// A newline is written "&amp;#10;": its reference is resolved first, then "&#10;" becomes the
+// newline, whatever reference wrote the '&' or the ';'.
+TEST(RoundTrip, NewlinesAreDecodedAfterTheReferences) {
+    TTempDir dir;
+    const std::string file = dir.File("lines_fmb.xml");
+    WriteFileText(file, R"(<?xml version = '1.0' encoding = 'UTF-8'?>
+<Module version="101020002" xmlns="http://xmlns.oracle.com/Forms">
+   <FormModule Name="LINES" Title="a&amp;#10;&amp;#10;b&amp;#10;" Comment="&amp;amp;#10;"
+    HelpBookTitle="&#38;#10;x&amp;#10&#59;y&#10;z &lt;&amp;#1&gt;"/>
+</Module>
+)");
+    TContext ctx;
+    THandle form = 0;
+    ASSERT_EQ(ctx.LoadModule(file, &form), TStatus::Success) << ctx.LastError();
+    const struct {
+        const char* prop;
+        const char* expected;
+    } kCases[] = {
+        {"Title", "a\n\nb\n"},
+        {"Comments", "&amp;#10;"},
+        {"Help Book Title", "\nx\ny\nz <&#1>"},
+    };
+    for (const auto& c : kCases) {
+        std::string value;
+        ASSERT_EQ(ctx.GetText(form, Prop(c.prop), &value), TStatus::Success) << c.prop;
+        EXPECT_EQ(value, c.expected) << c.prop;
+    }
+}
+
 TEST(RoundTrip, TypedValuesAndDefaults) {
     TContext ctx;
     THandle m = 0;
