@@ -66,17 +66,23 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// True when two siblings belong to one list: same element and, for data source columns, the
-// same Type (query, insert, ... columns).
-bool SameList(const TModuleDocument& doc, int32_t a, int32_t b) {
-    if (doc.Text(doc.Node(a).name) != doc.Text(doc.Node(b).name) &&
-        doc.LocalName(a) != doc.LocalName(b))
-        return false;
+// True when two siblings of one object type belong to one list: for data source columns, when
+// they have the same Type (query, insert, ... columns).
+bool SameListOfType(const TModuleDocument& doc, int32_t a, int32_t b) {
     if (doc.Node(a).type != static_cast<int16_t>(TObjectType::DataSourceColumn))
         return true;
     const TXmlAttr* ta = doc.FindAttr(a, "Type");
     const TXmlAttr* tb = doc.FindAttr(b, "Type");
     return (ta ? doc.RawValue(*ta) : "") == (tb ? doc.RawValue(*tb) : "");
+}
+
+// True when two siblings belong to one list: same element and, for data source columns, the
+// same Type.
+bool SameList(const TModuleDocument& doc, int32_t a, int32_t b) {
+    if (doc.Text(doc.Node(a).name) != doc.Text(doc.Node(b).name) &&
+        doc.LocalName(a) != doc.LocalName(b))
+        return false;
+    return SameListOfType(doc, a, b);
 }
 
 // True when the element is in the tree (not under an unlinked element).
@@ -321,11 +327,12 @@ TStatus TContext::ListChildren(THandle object, std::span<const TPropId> props,
     // The last object of each list (kNone before its first): the next one is the first later
     // child in the same list, as the Next navigation finds it.
     int32_t last[kMaxLists];
+    const std::span<const TPropertyDef> all = Properties();
     for (size_t i = 0; i < props.size(); ++i) {
-        if (props[i] >= Properties().size() || Property(props[i]).type != TPropType::Object ||
-            Property(props[i]).kind != TPropKind::Children)
+        if (props[i] >= all.size() || all[props[i]].type != TPropType::Object ||
+            all[props[i]].kind != TPropKind::Children)
             return TStatus::BadArgument;
-        defs[i] = &Property(props[i]);
+        defs[i] = &all[props[i]];
         last[i] = kNone;
         out[i].clear();
     }
@@ -342,8 +349,9 @@ TStatus TContext::ListChildren(THandle object, std::span<const TPropId> props,
                 const TXmlAttr* t = defs[i]->via[0] ? doc.FindAttr(c, "Type") : nullptr;
                 member = !defs[i]->via[0] || (t && doc.RawValue(*t) == defs[i]->via);
             } else {
-                // Elements of another type have another name: no need to compare them.
-                member = type == doc.Node(last[i]).type && SameList(doc, last[i], c);
+                // An object type has one element name (an element is given the type of its
+                // name), so the names need no comparing.
+                member = type == doc.Node(last[i]).type && SameListOfType(doc, last[i], c);
             }
             if (member) {
                 last[i] = c;
