@@ -33,7 +33,7 @@ std::string Position(std::string_view s, size_t offset) {
 }  // namespace
 
 TContext::TContext(IModuleFileSystem* fs) : fs_(fs ? fs : &RealModuleFileSystem()) {
-    handles_.emplace_back();
+    AddHandle(TRef{});
 }
 
 TContext::~TContext() = default;
@@ -134,9 +134,9 @@ TStatus TContext::CloseModule(THandle module) {
     if (!ref || ref->node != ref->module->moduleNode)
         return TStatus::BadHandle;
     TModule* m = ref->module;
-    for (auto& h : handles_)
-        if (h.module == m)
-            h = TRef{};
+    for (THandle h = 1; h < handleCount_; ++h)
+        if (HandleEntry(h).module == m)
+            HandleEntry(h) = TRef{};
     parentLookups_.clear();
     std::erase_if(modules_, [m](const auto& p) { return p.get() == m; });
     if (modules_.empty())
@@ -155,9 +155,16 @@ std::string TContext::ModulePath(THandle module) const {
 }
 
 const TContext::TRef* TContext::Resolve(THandle handle) const {
-    if (handle == 0 || handle >= handles_.size() || !handles_[handle].module)
+    if (handle == 0 || handle >= handleCount_)
         return nullptr;
-    return &handles_[handle];
+    const TRef& ref = HandleEntry(handle);
+    return ref.module ? &ref : nullptr;
+}
+
+void TContext::AddHandle(TRef ref) const {
+    if (handleCount_ == handleBlocks_.size() << kHandleBlockBits)
+        handleBlocks_.push_back(std::make_unique<TRef[]>(size_t{1} << kHandleBlockBits));
+    HandleEntry(static_cast<THandle>(handleCount_++)) = ref;
 }
 
 THandle TContext::HandleOf(TModule& module, int32_t node) const {
@@ -165,8 +172,8 @@ THandle TContext::HandleOf(TModule& module, int32_t node) const {
         return 0;
     TXmlNode& n = module.doc.Node(node);
     if (n.handle == 0) {
-        n.handle = static_cast<THandle>(handles_.size());
-        handles_.push_back(TRef{&module, node});
+        n.handle = static_cast<THandle>(handleCount_);
+        AddHandle(TRef{&module, node});
     }
     return n.handle;
 }

@@ -602,7 +602,7 @@ void TContext::Forget(TModule& module, int32_t node) {
     TModuleDocument& doc = module.doc;
     THandle h = doc.Node(node).handle;
     if (h != 0)
-        handles_[h] = TRef{};
+        HandleEntry(h) = TRef{};
     for (int32_t c = doc.Node(node).firstChild; c != kNone; c = doc.Node(c).next)
         Forget(module, c);
 }

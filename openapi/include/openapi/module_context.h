@@ -5,7 +5,6 @@
 // model properties (see property_def.h); a generation's numbers map onto them (generation.h).
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,6 +168,11 @@ class TContext {
     };
 
     const TRef* Resolve(THandle handle) const;
+    TRef& HandleEntry(THandle handle) const {
+        return handleBlocks_[handle >> kHandleBlockBits][handle & ((1u << kHandleBlockBits) - 1)];
+    }
+    // Appends an entry; its handle is the number of entries before it.
+    void AddHandle(TRef ref) const;
     // The object of a handle, checked together with a property id (BadHandle, BadArgument).
     TStatus ResolveProp(THandle object, TPropId prop, const TRef** ref) const;
     THandle HandleOf(TModule& module, int32_t node) const;
@@ -227,9 +231,12 @@ class TContext {
     size_t maxFileSize_ = 256u << 20;
     std::string lastError_;
     std::vector<std::unique_ptr<TModule>> modules_;
-    // Index = handle; entry 0 is unused. A deque grows without copying what it holds, so that
-    // the handles of a large module never need twice their room.
-    mutable std::deque<TRef> handles_;
+    // Index = handle; entry 0 is unused. Held in blocks that never move, so that the handles
+    // of a large module never need twice their room, and a handle's entry is found with a
+    // shift and a mask.
+    static constexpr unsigned kHandleBlockBits = 12;
+    mutable std::vector<std::unique_ptr<TRef[]>> handleBlocks_;
+    mutable size_t handleCount_ = 0;
     bool syncing_ = false;               // a text graphic's twin values are being written
     TParentFinder parentFinder_;
     // Parent modules read for their values (kept until no module is loaded), and what each
