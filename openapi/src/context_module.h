@@ -49,6 +49,12 @@ struct TContext::TValuePlan {
         std::string_view sameAs;
         TValueRead absent;
         int32_t nextSameXml = -1;  // the next slot of the same attribute name
+        // For a number with value names: the last raw value read and what it means, which
+        // depends on the raw value alone while the attribute is present. Objects of one kind
+        // mostly repeat a few names; the empty value means 0.
+        std::string lastRaw;
+        int32_t lastNumber = 0;
+        TStatus lastStatus = TStatus::Success;
     };
 
     uint32_t number = 0;  // never reused within the context

@@ -127,14 +127,21 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
     return linked;
 }
 
-void TContext::ReadSlot(const TValuePlan& plan, size_t i, THandle object,
-                        const TModuleDocument& doc, int32_t n, TPropId prop,
-                        TValueRead& out) const {
-    const TValuePlan::TSlot& slot = plan.slots[i];
+void TContext::ReadSlot(TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc,
+                        int32_t n, TPropId prop, TValueRead& out) const {
+    TValuePlan::TSlot& slot = plan.slots[i];
     if (!slot.def) {
         out = slot.absent;
     } else if (slot.how == TValuePlan::kElementLabels) {
         ReadOne(object, prop, out);
+    } else if (plan.present[i] && slot.def->type == TPropType::Number &&
+               !slot.def->values.empty()) {
+        if (plan.raw[i] != slot.lastRaw) {
+            slot.lastStatus = NumberOfRaw(doc, n, *slot.def, plan.raw[i], true, &slot.lastNumber);
+            slot.lastRaw.assign(plan.raw[i]);
+        }
+        out.status = slot.lastStatus;
+        out.number = slot.lastNumber;
     } else if (plan.present[i]) {
         ReadRaw(doc, n, *slot.def, plan.raw[i], true, out);
     } else if (slot.how == TValuePlan::kConstant) {

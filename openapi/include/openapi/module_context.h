@@ -219,7 +219,7 @@ class TContext {
     // which ParentOf finds no parent.
     bool ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n) const;
     // The value of slot `i` of `plan` for element `n` (after ScanAttrs) into `out`.
-    void ReadSlot(const TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc,
+    void ReadSlot(TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc,
                   int32_t n, TPropId prop, TValueRead& out) const;
     // One value of ReadValues, by the getter of the property's data type.
     void ReadOne(THandle object, TPropId prop, TValueRead& out) const;
