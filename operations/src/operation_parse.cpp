@@ -8,7 +8,11 @@
 #include "core/trace.h"
 #include "operations/object_calls.h"
 
+#include <time.h>
+#include <cstdio>
 namespace {
+struct TMakeTreeTimes { std::vector<double> t; ~TMakeTreeTimes() { std::sort(t.begin(), t.end()); if (!t.empty()) fprintf(stderr, "MakeTree cpu ms: min %.3f median %.3f n %zu\n", t[0], t[t.size()/2], t.size()); } } gMakeTreeTimes;
+double ThreadMs() { timespec ts{}; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts); return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6; }
 
 void TraceOp(const char* text) {
     if (TraceEnabled(0))
@@ -37,7 +41,17 @@ uint32_t HashOf(TPropValue::TKind kind, int32_t num, std::string_view text) {
 }  // namespace
 
 uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view text) {
-    if ((values_.size() + 1) * 2 > slots_.size())
+    if (kind != TPropValue::kText && num >= 0 && num < kDirect) {
+        if (direct_.empty())
+            direct_.assign(2 * kDirect, 0);
+        uint32_t& slot = direct_[size_t{kind} * kDirect + static_cast<size_t>(num)];
+        if (slot == 0) {
+            slot = static_cast<uint32_t>(values_.size()) + 1;
+            values_.push_back({kind, num, {}});
+        }
+        return slot - 1;
+    }
+    if ((hashed_ + 1) * 2 > slots_.size())
         Grow();
     const uint32_t hash = HashOf(kind, num, text);
     const size_t mask = slots_.size() - 1;
@@ -48,6 +62,7 @@ uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view t
             values_.push_back(
                 {kind, num, kind == TPropValue::kText ? std::string(text) : std::string()});
             slots_[i] = uint64_t{hash} << 32 | (uint64_t{id} + 1);
+            ++hashed_;
             return id;
         }
         if (static_cast<uint32_t>(slot >> 32) != hash)
@@ -284,6 +299,9 @@ void TOperationParse::StoreValue(const TObj& rec, int32_t propNo, TPropValue::TK
 
 uint32_t TOperationParse::PoolNumber(int32_t propNo, TPropValue::TKind kind, int32_t num,
                                      std::string_view text) {
+    // Booleans and numbers are found in the pool as cheaply as through the shortcut.
+    if (kind != TPropValue::kText)
+        return Pool->Add(kind, num, {});
     // Property numbers are small; an odd one goes to the pool without the shortcut.
     constexpr int32_t kRemembered = 4096;
     const bool remembered = propNo >= 0 && propNo < kRemembered;
@@ -451,6 +469,7 @@ bool TOperationParse::ReadAtOnce(TContextBase& ctx, IQltObject* module) {
 }
 
 void TOperationParse::MakeTree() {
+    struct TT { double s = ThreadMs(); ~TT() { gMakeTreeTimes.t.push_back(ThreadMs() - s); } } tt;
     std::vector<TQltObjectCache*> caches(tree_.Objects.size());
     for (size_t k = 0; k < tree_.Objects.size(); ++k) {
         const QltTreeObject& o = tree_.Objects[k];

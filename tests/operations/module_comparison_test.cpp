@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "core/document_header.h"
 #include "core/nv_storage.h"
 #include "fake_client.h"
@@ -81,6 +84,32 @@ std::unique_ptr<TQltObjectCache> Tree(const std::shared_ptr<TValuePool>& pool,
     for (auto& [type, name] : children)
         root->AddChild(type, name);
     return root;
+}
+
+TEST(ValuePoolTest, EqualValuesShareANumberAndEveryOtherValueHasItsOwn) {
+    // Booleans and small numbers are filed apart from the others: values on either side of
+    // that bound, and of different kinds with the same number, must neither merge nor split.
+    const std::vector<TPropValue> values = {
+        {TPropValue::kBoolean, 0, {}},        {TPropValue::kBoolean, 1, {}},
+        {TPropValue::kNumeric, 0, {}},        {TPropValue::kNumeric, 1, {}},
+        {TPropValue::kNumeric, -1, {}},       {TPropValue::kNumeric, 65535, {}},
+        {TPropValue::kNumeric, 65536, {}},    {TPropValue::kNumeric, INT32_MIN, {}},
+        {TPropValue::kNumeric, INT32_MAX, {}}, {TPropValue::kText, 0, ""},
+        {TPropValue::kText, 0, "1"},          {TPropValue::kText, 0, std::string(40, 'x')},
+    };
+    TValuePool pool;
+    std::vector<uint32_t> ids;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < values.size(); ++k) {
+            const uint32_t id = pool.Add(values[k]);
+            if (round == 0)
+                ids.push_back(id);
+            EXPECT_EQ(ids[k], id) << k;
+            EXPECT_EQ(values[k], pool[id]) << k;
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end()));
 }
 
 TEST(ObjectCacheTest, ATreeKeepsEveryObjectAndValueInPlaceWhileItGrowsAndMerges) {

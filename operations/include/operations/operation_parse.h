@@ -50,9 +50,15 @@ class TValuePool {
     void Grow();
 
     std::deque<TPropValue> values_;
-    // An open-addressing table of the values: per slot the value's hash in the high half and
-    // its number + 1 in the low half; 0 for an empty slot. At most half the slots are used.
+    // Booleans and numbers from 0 below kDirect (nearly all of a module's) are found without a
+    // hash: per kind and number, the value's number + 1, or 0 when not added yet.
+    static constexpr int32_t kDirect = 1 << 16;
+    std::vector<uint32_t> direct_;
+    // An open-addressing table of the other values: per slot the value's hash in the high half
+    // and its number + 1 in the low half; 0 for an empty slot. At most half the slots are used.
     std::vector<uint64_t> slots_;
+    // The values in `slots_`.
+    size_t hashed_ = 0;
     std::set<TPropLayout> layouts_;
 };
 
@@ -227,7 +233,7 @@ class TOperationParse : public TOperationFile {
     // The values of Current, gathered while its properties are walked.
     TPropLayout pendingProps_;
     std::vector<uint32_t> pendingIds_;
-    // Per property number, the pool number of the value stored last (kNoId for none): most
+    // Per property number, the pool number of the text stored last (kNoId for none): most
     // objects repeat the values of the object before, which then need no look-up in the pool.
     static constexpr uint32_t kNoId = UINT32_MAX;
     std::vector<uint32_t> lastIds_;
