@@ -8,11 +8,7 @@
 #include "core/trace.h"
 #include "operations/object_calls.h"
 
-#include <time.h>
-#include <cstdio>
 namespace {
-struct TMakeTreeTimes { std::vector<double> t; ~TMakeTreeTimes() { std::sort(t.begin(), t.end()); if (!t.empty()) fprintf(stderr, "MakeTree cpu ms: min %.3f median %.3f n %zu\n", t[0], t[t.size()/2], t.size()); } } gMakeTreeTimes;
-double ThreadMs() { timespec ts{}; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts); return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6; }
 
 void TraceOp(const char* text) {
     if (TraceEnabled(0))
@@ -469,7 +465,6 @@ bool TOperationParse::ReadAtOnce(TContextBase& ctx, IQltObject* module) {
 }
 
 void TOperationParse::MakeTree() {
-    struct TT { double s = ThreadMs(); ~TT() { gMakeTreeTimes.t.push_back(ThreadMs() - s); } } tt;
     std::vector<TQltObjectCache*> caches(tree_.Objects.size());
     for (size_t k = 0; k < tree_.Objects.size(); ++k) {
         const QltTreeObject& o = tree_.Objects[k];
