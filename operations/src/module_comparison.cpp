@@ -172,8 +172,7 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
         // Property 0 is never compared; in one pool, equal values have equal numbers.
         if (prop == 0 || (va && vb && samePool && *va == *vb))
             continue;
-        ReportValue(prop, va ? &(*newPool)[*va] : nullptr, vb ? &(*oldPool)[*vb] : nullptr,
-                    header);
+        ReportValue(prop, va ? &(*newPool)[*va] : nullptr, vb ? &(*oldPool)[*vb] : nullptr, header);
     }
 }
 

@@ -90,12 +90,12 @@ TEST(ValuePoolTest, EqualValuesShareANumberAndEveryOtherValueHasItsOwn) {
     // Booleans and small numbers are filed apart from the others: values on either side of
     // that bound, and of different kinds with the same number, must neither merge nor split.
     const std::vector<TPropValue> values = {
-        {TPropValue::kBoolean, 0, {}},        {TPropValue::kBoolean, 1, {}},
-        {TPropValue::kNumeric, 0, {}},        {TPropValue::kNumeric, 1, {}},
-        {TPropValue::kNumeric, -1, {}},       {TPropValue::kNumeric, 65535, {}},
-        {TPropValue::kNumeric, 65536, {}},    {TPropValue::kNumeric, INT32_MIN, {}},
+        {TPropValue::kBoolean, 0, {}},         {TPropValue::kBoolean, 1, {}},
+        {TPropValue::kNumeric, 0, {}},         {TPropValue::kNumeric, 1, {}},
+        {TPropValue::kNumeric, -1, {}},        {TPropValue::kNumeric, 65535, {}},
+        {TPropValue::kNumeric, 65536, {}},     {TPropValue::kNumeric, INT32_MIN, {}},
         {TPropValue::kNumeric, INT32_MAX, {}}, {TPropValue::kText, 0, ""},
-        {TPropValue::kText, 0, "1"},          {TPropValue::kText, 0, std::string(40, 'x')},
+        {TPropValue::kText, 0, "1"},           {TPropValue::kText, 0, std::string(40, 'x')},
     };
     TValuePool pool;
     std::vector<uint32_t> ids;
