@@ -1,5 +1,6 @@
 #include "client/qlt_open_api.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -395,8 +396,10 @@ bool TQltOpenApi::GetChildren(IQltObject* obj, std::span<const int32_t> props,
 
 bool TQltOpenApi::ReadTree(IQltObject* obj, const std::vector<std::vector<int32_t>>& props,
                            const std::vector<std::vector<int32_t>>& types,
-                           std::span<const int32_t> childProps, QltTree& tree) {
+                           std::span<const int32_t> childProps, QltTree& tree,
+                           bool& everyValueRead) {
     tree = {};
+    everyValueRead = false;
     IQltBulkReads* bulk = BulkReads();
     if (!bulk || !obj || props.size() != types.size())
         return false;
@@ -418,10 +421,15 @@ bool TQltOpenApi::ReadTree(IQltObject* obj, const std::vector<std::vector<int32_
     // Every object must come after its owner, every value entry must name a property of its
     // object's request, in order, and every text must start inside Texts, which ends with a
     // zero, so that the caller can trust them.
-    const auto textSize = static_cast<int64_t>(tree.Texts.size());
-    auto textFits = [&](int32_t at) { return at == -1 || (at >= 0 && at < textSize); };
+    const auto textSize = static_cast<uint64_t>(tree.Texts.size());
+    // -1 (no text) or a start inside Texts, in one comparison.
+    auto textFits = [&](int32_t at) { return static_cast<uint64_t>(int64_t{at} + 1) <= textSize; };
     bool sound = read && !tree.Objects.empty() && tree.Objects[0].Owner == -1 &&
                  (tree.Texts.empty() || tree.Texts.back() == '\0');
+    // The results are seen with the entries they belong to; entries that no object or more
+    // than one holds are looked at on their own below.
+    bool failed = false;
+    size_t next = 0;
     for (size_t i = 0; sound && i < tree.Objects.size(); ++i) {
         const QltTreeObject& o = tree.Objects[i];
         sound = (i == 0 || (o.Owner >= 0 && static_cast<size_t>(o.Owner) < i && o.Index >= 0 &&
@@ -429,20 +437,31 @@ bool TQltOpenApi::ReadTree(IQltObject* obj, const std::vector<std::vector<int32_
                 o.Type >= 0 && textFits(o.Name) && o.FirstValue >= 0 && o.ValueCount >= 0 &&
                 static_cast<size_t>(o.FirstValue) + static_cast<size_t>(o.ValueCount) <=
                     tree.Values.size();
+        if (!sound)
+            break;
         const size_t count = static_cast<size_t>(o.Type) < props.size()
                                  ? props[static_cast<size_t>(o.Type)].size()
                                  : 0;
-        for (int32_t k = 0; sound && k < o.ValueCount; ++k) {
-            const QltTreeValue& v = tree.Values[static_cast<size_t>(o.FirstValue + k)];
-            const int32_t index = v.Index;
-            sound =
-                textFits(v.Text) && index >= 0 && static_cast<size_t>(index) < count &&
-                (k == 0 || index > tree.Values[static_cast<size_t>(o.FirstValue + k - 1)].Index);
+        next = next == static_cast<size_t>(o.FirstValue) ? next + static_cast<size_t>(o.ValueCount)
+                                                         : SIZE_MAX;
+        int32_t previous = -1;
+        const auto first = static_cast<size_t>(o.FirstValue);
+        for (size_t k = 0; sound && k < static_cast<size_t>(o.ValueCount); ++k) {
+            const QltTreeValue& v = tree.Values[first + k];
+            sound = textFits(v.Text) && v.Index > previous && static_cast<size_t>(v.Index) < count;
+            previous = v.Index;
+            failed |= v.Result != 0;
         }
     }
-    if (!sound)
+    if (!sound) {
         tree = {};
-    return sound;
+        return false;
+    }
+    if (next != tree.Values.size())
+        for (const QltTreeValue& v : tree.Values)
+            failed |= v.Result != 0;
+    everyValueRead = !failed;
+    return true;
 }
 
 void TQltOpenApi::ReleaseChildren(std::vector<QltChild>& children) {

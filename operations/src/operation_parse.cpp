@@ -440,10 +440,11 @@ bool TOperationParse::ReadAtOnce(TContextBase& ctx, IQltObject* module) {
         treeProps_, treeTypes_, treeChildProps_);
     TQltOpenApi& api = QltOpenApi();
     treeShared_.clear();
-    bool sound = api.ReadTree(module, treeProps_, treeTypes_, treeChildProps_, tree_);
+    bool everyValueRead = false;
     // A value that cannot be read is reported by the walk, with the object's path.
-    for (size_t i = 0; sound && i < tree_.Values.size(); ++i)
-        sound = tree_.Values[i].Result == 0;
+    bool sound =
+        api.ReadTree(module, treeProps_, treeTypes_, treeChildProps_, tree_, everyValueRead) &&
+        everyValueRead;
     for (size_t i = 0; sound && i < tree_.Objects.size(); ++i) {
         const QltTreeObject& o = tree_.Objects[i];
         sound = static_cast<size_t>(o.Type) < treeProps_.size();

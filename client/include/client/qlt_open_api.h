@@ -82,10 +82,11 @@ class TQltOpenApi {
     // `types[t]` are the simple properties to read of objects of type t and their data types,
     // `childProps` the object-valued properties to follow. False, with nothing shown, when the
     // adapter lacks the call, the call failed (an object library, a failed read) or its answer
-    // does not fit the request: then walk the objects one by one.
+    // does not fit the request: then walk the objects one by one. `everyValueRead` tells
+    // whether every value entry of the answer was read (Result 0).
     bool ReadTree(IQltObject* obj, const std::vector<std::vector<int32_t>>& props,
                   const std::vector<std::vector<int32_t>>& types,
-                  std::span<const int32_t> childProps, QltTree& tree);
+                  std::span<const int32_t> childProps, QltTree& tree, bool& everyValueRead);
     // Releases the references that GetChildren put into `children` and empties it.
     static void ReleaseChildren(std::vector<QltChild>& children);
 
