@@ -3,7 +3,7 @@
 
 #include "program.h"
 
-#include <malloc.h>
+#include "core/process_memory.h"
 
 #ifdef QUILLET_GUI
 #include <dlfcn.h>
@@ -45,18 +45,6 @@ int WindowPartMissing(const std::string& error, const std::vector<std::string>& 
 
 }  // namespace
 #endif
-
-namespace {
-
-// A command-line run over many modules keeps the memory one module freed for the next: giving
-// it back to the system and faulting it in again cost about a tenth of a list-only find over a
-// hundred forms. The peak stays the same.
-void KeepFreedMemory() {
-    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef QUILLET_GUI

@@ -2,13 +2,19 @@
 // few values changed) through the real qltf10 adapter, against loading and closing both, and
 // the comparison of the two read trees alone. Prints each time (wall clock and processor time,
 // which other work on a busy machine disturbs less), its ratio to the loads, and the growth of
-// the process's peak memory against the size of the two modules.
+// the process's peak memory against the size of the two modules. The loads and the comparison
+// are also timed each in a fresh process with the command line's memory settings, as `qlt
+// -compare` runs them: there nothing is warm from an earlier run.
 //
 // Usage: compare_bench [megabytes] [runs]
+//        compare_bench --step load|compare OLD NEW
+//            (one fresh-process timing: "wall-ms cpu-ms peak-growth-kB")
 
+#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +24,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench_adapter.h"
 #include "client/qlt_open_api.h"
+#include "core/process_memory.h"
 #include "form_generator.h"
 #include "operations/module_comparison.h"
 
@@ -35,6 +43,7 @@ using TClock = std::chrono::steady_clock;
 struct TTiming {
     double wall = -1;
     double cpu = -1;
+    double peakKb = 0;  // how much the step grew the process's peak memory (fresh processes)
 };
 
 double CpuMs() {
@@ -58,10 +67,14 @@ TTiming BestTiming(int runs, const std::function<void()>& step) {
     return best;
 }
 
+// The peak resident memory of this process image (VmHWM): unlike getrusage's maximum, it does
+// not start from what the process that started this one had.
 long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
 }
 
 // Every occurrence of `from` replaced by `to`.
@@ -69,6 +82,80 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+// Loads and closes both modules.
+void LoadBoth(const std::string& oldFile, const std::string& newFile) {
+    for (const auto& file : {oldFile, newFile}) {
+        TComPtr<IQltFileObject> obj;
+        if (QltOpenApi().LoadFile(file, obj) == 0 && obj)
+            obj->Close();
+    }
+}
+
+// `--step load|compare OLD NEW`: times the step once in this process, which does nothing else
+// after starting the adapter, and prints the wall and processor milliseconds.
+int RunStep(const std::string& step, const std::string& oldFile, const std::string& newFile) {
+    KeepFreedMemory();
+    if ((step != "load" && step != "compare") || !StartQltf10())
+        return 2;
+    TCountingContext ctx;
+    const long startKb = PeakKilobytes();
+    const TTiming t = BestTiming(1, [&] {
+        if (step == "load")
+            LoadBoth(oldFile, newFile);
+        else
+            CompareFiles(ctx, newFile, oldFile, "", {});
+    });
+    std::printf("%.3f %.3f %ld\n", t.wall, t.cpu, PeakKilobytes() - startKb);
+    return 0;
+}
+
+// The timing that `compare_bench --step` prints, run as a new process; negative on failure.
+TTiming StepInFreshProcess(const char* step, const std::string& oldFile,
+                           const std::string& newFile) {
+    TTiming t;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return t;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string self = "/proc/self/exe";
+    std::string flag = "--step";
+    std::string stepArg = step;
+    std::string oldArg = oldFile;
+    std::string newArg = newFile;
+    char* argv[] = {self.data(),   flag.data(),   stepArg.data(),
+                    oldArg.data(), newArg.data(), nullptr};
+    pid_t pid = 0;
+    const bool spawned = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (!spawned || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 ||
+        std::sscanf(out.c_str(), "%lf %lf %lf", &t.wall, &t.cpu, &t.peakKb) != 3)
+        return TTiming{};
+    return t;
+}
+
+// The median of each clock over `timings`.
+TTiming Median(std::vector<TTiming> timings) {
+    auto middle = [&](auto clock) {
+        std::vector<double> values;
+        for (const TTiming& t : timings)
+            values.push_back(t.*clock);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return {middle(&TTiming::wall), middle(&TTiming::cpu), middle(&TTiming::peakKb)};
 }
 
 std::unique_ptr<TOperationParse> Read(const std::string& file,
@@ -84,6 +171,8 @@ std::unique_ptr<TOperationParse> Read(const std::string& file,
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--step")
+        return RunStep(argv[2], argv[3], argv[4]);
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     if (megabytes == 0 || runs <= 0) {
@@ -113,13 +202,7 @@ int main(int argc, char** argv) {
         exitCode = 1;
     } else {
         const long startKb = PeakKilobytes();
-        const TTiming load = BestTiming(runs, [&] {
-            for (const auto& file : {oldFile, newFile}) {
-                TComPtr<IQltFileObject> obj;
-                if (QltOpenApi().LoadFile(file, obj) == 0 && obj)
-                    obj->Close();
-            }
-        });
+        const TTiming load = BestTiming(runs, [&] { LoadBoth(oldFile, newFile); });
         TCountingContext ctx;
         TCompareResult result;
         const TTiming compare =
@@ -135,6 +218,18 @@ int main(int argc, char** argv) {
             comparison.CompareCaches(*newTree->Root, *oldTree->Root);
         });
 
+        // Alternated, so that a busy phase of the machine falls on both.
+        std::vector<TTiming> freshLoads;
+        std::vector<TTiming> freshCompares;
+        for (int r = 0; r < runs; ++r) {
+            freshLoads.push_back(StepInFreshProcess("load", oldFile, newFile));
+            freshCompares.push_back(StepInFreshProcess("compare", oldFile, newFile));
+        }
+        const bool freshFailed = std::any_of(freshLoads.begin(), freshLoads.end(),
+                                             [](const TTiming& t) { return t.wall < 0; }) ||
+                                 std::any_of(freshCompares.begin(), freshCompares.end(),
+                                             [](const TTiming& t) { return t.wall < 0; });
+
         const double modulesMb = 2.0 * static_cast<double>(text.size()) / (1 << 20);
         std::printf("modules: 2 x %.1f MB, %s, best of %d runs\n", modulesMb / 2,
                     result.FilesDiffer ? "different" : "the same", runs);
@@ -146,9 +241,27 @@ int main(int argc, char** argv) {
         row("load + close both (reference)", load);
         row("compare (read both, compare)", compare);
         row("compare the read trees only", trees);
-        std::printf("peak memory growth: %.1f MB = %.2f x the two modules\n",
-                    static_cast<double>(peakKb - startKb) / 1024,
-                    static_cast<double>(peakKb - startKb) / 1024 / modulesMb);
+        if (freshFailed) {
+            std::printf("a fresh-process timing failed\n");
+            exitCode = 1;
+        } else {
+            std::printf(
+                "each step in a fresh process, with the command line's memory settings, "
+                "median of %d:\n",
+                runs);
+            const TTiming freshLoad = Median(freshLoads);
+            auto freshRow = [&](const char* what, const TTiming& t) {
+                std::printf("%-32s %9.1f %9.2f %9.1f %9.2f\n", what, t.wall,
+                            t.wall / freshLoad.wall, t.cpu, t.cpu / freshLoad.cpu);
+            };
+            const TTiming freshCompare = Median(freshCompares);
+            freshRow("load + close both (reference)", freshLoad);
+            freshRow("compare (read both, compare)", freshCompare);
+            std::printf("peak memory growth of one comparison: %.1f MB = %.2f x the two modules\n",
+                        freshCompare.peakKb / 1024, freshCompare.peakKb / 1024 / modulesMb);
+        }
+        std::printf("peak memory growth after %d comparisons in one process: %.1f MB\n", runs,
+                    static_cast<double>(peakKb - startKb) / 1024);
         DestroyQltOpenApi();
     }
     std::error_code ec;
