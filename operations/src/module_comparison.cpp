@@ -1,5 +1,6 @@
 #include "operations/module_comparison.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -143,7 +144,10 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
     const TValuePool* newPool = newPool_;
     const TValuePool* oldPool = oldPool_;
     if (samePool && newCache.Props == oldCache.Props) {
-        // One layout (most objects of a kind share theirs): the values pair up by position.
+        // One layout (most objects of a kind share theirs): the values pair up by position,
+        // and the values of most objects are all equal, which one comparison finds.
+        if (std::equal(newCache.Ids.begin(), newCache.Ids.end(), oldCache.Ids.begin()))
+            return;
         for (size_t i = 0; i < newCache.ValueCount(); ++i)
             if (newCache.Ids[i] != oldCache.Ids[i])
                 ReportValue(newCache.PropAt(i), &(*newPool)[newCache.Ids[i]],
