@@ -40,50 +40,9 @@
 #include <vector>
 
 #include "operations/operation_base.h"
+#include "process_messages.h"
 
 namespace {
-
-// Keeps every line for the parent; a child never asks the user anything.
-class TKeptLinesContext : public TContextBase {
-  public:
-    void Log(const std::string& text, const std::string& detail) override {
-        lines.emplace_back(text, detail);
-    }
-    std::vector<std::pair<std::string, std::string>> lines;
-};
-
-// The message from a child: its lines, then its status and failure, each text preceded by its
-// length (8 bytes, host order: parent and child are the same program).
-void PutText(std::string& out, const std::string& text) {
-    const uint64_t size = text.size();
-    out.append(reinterpret_cast<const char*>(&size), sizeof size);
-    out += text;
-}
-
-bool GetText(const std::string& in, size_t& at, std::string& text) {
-    uint64_t size = 0;
-    if (in.size() - at < sizeof size)
-        return false;
-    std::memcpy(&size, in.data() + at, sizeof size);
-    at += sizeof size;
-    if (in.size() - at < size)
-        return false;
-    text.assign(in, at, size);
-    at += size;
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    for (size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // A worker process: it processes the file indexes the parent writes to `toWorker`, one after
 // the other, and answers each with one message on `fromWorker`.
@@ -128,18 +87,6 @@ TChildReport Decode(const std::string& message) {
         }
     }
     return report;
-}
-
-bool ReadAll(int fd, void* data, size_t size) {
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // A whole message at the start of `received` (its length first), taken out; or false.

@@ -1,0 +1,81 @@
+#pragma once
+
+// Messages between a run and the processes it forks: numbers as their bytes and texts with
+// their length first (host order: both sides are the same program), written and read whole;
+// and a context that keeps a forked process's lines for its parent.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/context.h"
+
+// Keeps every line for the parent; a forked process never asks the user anything.
+class TKeptLinesContext : public TContextBase {
+  public:
+    void Log(const std::string& text, const std::string& detail) override {
+        lines.emplace_back(text, detail);
+    }
+    std::vector<std::pair<std::string, std::string>> lines;
+};
+
+template <class T>
+void PutValue(std::string& out, T value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+bool GetValue(std::string_view in, size_t& at, T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (in.size() - at < sizeof value)
+        return false;
+    std::memcpy(&value, in.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
+inline void PutText(std::string& out, std::string_view text) {
+    PutValue<uint64_t>(out, text.size());
+    out += text;
+}
+
+inline bool GetText(std::string_view in, size_t& at, std::string& text) {
+    uint64_t size = 0;
+    if (!GetValue(in, at, size) || in.size() - at < size)
+        return false;
+    text.assign(in.substr(at, size));
+    at += size;
+    return true;
+}
+
+inline bool WriteAll(int fd, std::string_view data) {
+    for (size_t done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+inline bool ReadAll(int fd, void* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
