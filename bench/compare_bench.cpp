@@ -7,11 +7,12 @@
 // -compare` runs them: there nothing is warm from an earlier run.
 //
 // Usage: compare_bench [megabytes] [runs]
-//        compare_bench --step load|compare OLD NEW
-//            (one fresh-process timing: "wall-ms cpu-ms peak-growth-kB")
+//        compare_bench --step load|compare|compare-2 OLD NEW
+//            (one fresh-process timing: "wall-ms cpu-ms peak-growth-kB child-peak-kB")
 
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -43,13 +44,22 @@ using TClock = std::chrono::steady_clock;
 struct TTiming {
     double wall = -1;
     double cpu = -1;
-    double peakKb = 0;  // how much the step grew the process's peak memory (fresh processes)
+    double peakKb = 0;       // how much the step grew the process's peak memory (fresh processes)
+    double childPeakKb = 0;  // the peak memory of the process a step started, if any
 };
 
+// The processor time of this process and of the child processes it waited for (a comparison
+// that reads the old module in another process waits for it).
 double CpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto ms = [](const timeval& v) {
+        return static_cast<double>(v.tv_sec) * 1e3 + static_cast<double>(v.tv_usec) / 1e3;
+    };
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6 +
+           ms(children.ru_utime) + ms(children.ru_stime);
 }
 
 // The shortest of `runs` timings of `step`, each clock on its own.
@@ -93,11 +103,12 @@ void LoadBoth(const std::string& oldFile, const std::string& newFile) {
     }
 }
 
-// `--step load|compare OLD NEW`: times the step once in this process, which does nothing else
-// after starting the adapter, and prints the wall and processor milliseconds.
+// `--step load|compare|compare-2 OLD NEW`: times the step once in this process, which does
+// nothing else after starting the adapter, and prints the wall and processor milliseconds and
+// the peak memory growth. compare-2 reads the two modules at once.
 int RunStep(const std::string& step, const std::string& oldFile, const std::string& newFile) {
     KeepFreedMemory();
-    if ((step != "load" && step != "compare") || !StartQltf10())
+    if ((step != "load" && step != "compare" && step != "compare-2") || !StartQltf10())
         return 2;
     TCountingContext ctx;
     const long startKb = PeakKilobytes();
@@ -105,9 +116,12 @@ int RunStep(const std::string& step, const std::string& oldFile, const std::stri
         if (step == "load")
             LoadBoth(oldFile, newFile);
         else
-            CompareFiles(ctx, newFile, oldFile, "", {});
+            CompareFiles(ctx, newFile, oldFile, "", {}, false, step == "compare-2" ? 2 : 1);
     });
-    std::printf("%.3f %.3f %ld\n", t.wall, t.cpu, PeakKilobytes() - startKb);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("%.3f %.3f %ld %ld\n", t.wall, t.cpu, PeakKilobytes() - startKb,
+                children.ru_maxrss);
     return 0;
 }
 
@@ -141,7 +155,8 @@ TTiming StepInFreshProcess(const char* step, const std::string& oldFile,
     int status = 0;
     if (!spawned || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0 ||
-        std::sscanf(out.c_str(), "%lf %lf %lf", &t.wall, &t.cpu, &t.peakKb) != 3)
+        std::sscanf(out.c_str(), "%lf %lf %lf %lf", &t.wall, &t.cpu, &t.peakKb, &t.childPeakKb) !=
+            4)
         return TTiming{};
     return t;
 }
@@ -155,7 +170,8 @@ TTiming Median(std::vector<TTiming> timings) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    return {middle(&TTiming::wall), middle(&TTiming::cpu), middle(&TTiming::peakKb)};
+    return {middle(&TTiming::wall), middle(&TTiming::cpu), middle(&TTiming::peakKb),
+            middle(&TTiming::childPeakKb)};
 }
 
 std::unique_ptr<TOperationParse> Read(const std::string& file,
@@ -208,6 +224,8 @@ int main(int argc, char** argv) {
         const TTiming compare =
             BestTiming(runs, [&] { result = CompareFiles(ctx, newFile, oldFile, "", {}); });
         const long peakKb = PeakKilobytes();
+        const TTiming compareAtOnce =
+            BestTiming(runs, [&] { CompareFiles(ctx, newFile, oldFile, "", {}, false, 2); });
 
         const auto pool = std::make_shared<TValuePool>();
         const auto newTree = Read(newFile, pool);
@@ -218,17 +236,15 @@ int main(int argc, char** argv) {
             comparison.CompareCaches(*newTree->Root, *oldTree->Root);
         });
 
-        // Alternated, so that a busy phase of the machine falls on both.
-        std::vector<TTiming> freshLoads;
-        std::vector<TTiming> freshCompares;
-        for (int r = 0; r < runs; ++r) {
-            freshLoads.push_back(StepInFreshProcess("load", oldFile, newFile));
-            freshCompares.push_back(StepInFreshProcess("compare", oldFile, newFile));
-        }
-        const bool freshFailed = std::any_of(freshLoads.begin(), freshLoads.end(),
-                                             [](const TTiming& t) { return t.wall < 0; }) ||
-                                 std::any_of(freshCompares.begin(), freshCompares.end(),
-                                             [](const TTiming& t) { return t.wall < 0; });
+        // The steps alternate, so that a busy phase of the machine falls on each.
+        const char* const steps[] = {"load", "compare", "compare-2"};
+        std::vector<TTiming> fresh[3];
+        bool freshFailed = false;
+        for (int r = 0; r < runs; ++r)
+            for (size_t k = 0; k < 3; ++k) {
+                fresh[k].push_back(StepInFreshProcess(steps[k], oldFile, newFile));
+                freshFailed = freshFailed || fresh[k].back().wall < 0;
+            }
 
         const double modulesMb = 2.0 * static_cast<double>(text.size()) / (1 << 20);
         std::printf("modules: 2 x %.1f MB, %s, best of %d runs\n", modulesMb / 2,
@@ -240,6 +256,7 @@ int main(int argc, char** argv) {
         };
         row("load + close both (reference)", load);
         row("compare (read both, compare)", compare);
+        row("compare, both read at once", compareAtOnce);
         row("compare the read trees only", trees);
         if (freshFailed) {
             std::printf("a fresh-process timing failed\n");
@@ -249,16 +266,22 @@ int main(int argc, char** argv) {
                 "each step in a fresh process, with the command line's memory settings, "
                 "median of %d:\n",
                 runs);
-            const TTiming freshLoad = Median(freshLoads);
+            const TTiming freshLoad = Median(fresh[0]);
+            const TTiming freshCompare = Median(fresh[1]);
+            const TTiming freshAtOnce = Median(fresh[2]);
             auto freshRow = [&](const char* what, const TTiming& t) {
                 std::printf("%-32s %9.1f %9.2f %9.1f %9.2f\n", what, t.wall,
                             t.wall / freshLoad.wall, t.cpu, t.cpu / freshLoad.cpu);
             };
-            const TTiming freshCompare = Median(freshCompares);
             freshRow("load + close both (reference)", freshLoad);
             freshRow("compare (read both, compare)", freshCompare);
-            std::printf("peak memory growth of one comparison: %.1f MB = %.2f x the two modules\n",
-                        freshCompare.peakKb / 1024, freshCompare.peakKb / 1024 / modulesMb);
+            freshRow("compare, both read at once", freshAtOnce);
+            std::printf(
+                "peak memory growth of one comparison: %.1f MB = %.2f x the two modules; "
+                "read at once: %.1f MB, and %.1f MB in the process that reads the old "
+                "module\n",
+                freshCompare.peakKb / 1024, freshCompare.peakKb / 1024 / modulesMb,
+                freshAtOnce.peakKb / 1024, freshAtOnce.childPeakKb / 1024);
         }
         std::printf("peak memory growth after %d comparisons in one process: %.1f MB\n", runs,
                     static_cast<double>(peakKb - startKb) / 1024);

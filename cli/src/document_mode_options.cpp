@@ -79,9 +79,10 @@ int RunCompare(TCliRun& run) {
                     "\", not for \"" + QltOpenApi().GetLibName() +
                     "\"; every type and property is compared");
     }
-    // Like diff: the old file first on the command line, the new one first in the engine.
-    const TCompareResult result =
-        CompareFiles(run.ctx, modules[1], modules[0], options, run.documents.compareFlags, true);
+    // Like diff: the old file first on the command line, the new one first in the engine. With
+    // more than one job the two modules are read at once.
+    const TCompareResult result = CompareFiles(run.ctx, modules[1], modules[0], options,
+                                               run.documents.compareFlags, true, run.JobCount());
     if (result.FailedFiles > 0)
         return ceNotExecuted;
     return result.FilesDiffer ? ceFilesFailed : ceSuccess;

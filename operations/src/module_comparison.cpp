@@ -1,13 +1,21 @@
 #include "operations/module_comparison.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "client/qlt_open_api.h"
+#include "core/trace.h"
 #include "operations/text_functions.h"
+#include "process_messages.h"
 
 namespace {
 
@@ -315,23 +323,132 @@ void TModuleComparison::CompareGroups(const TQltObjectCache& newCache,
             ctx_.Log("deleted " + ObjectPath(*c) + " in " + ObjectPath(oldCache));
 }
 
+namespace {
+
+std::unique_ptr<TOperationParse> ReadModule(TContextBase& ctx, const std::string& file,
+                                            const std::string& optionsFile,
+                                            std::shared_ptr<TValuePool> pool) {
+    auto op = std::make_unique<TOperationParse>();
+    op->Source = std::make_unique<TSingleFileSource>(file);
+    op->OptionsFileName = optionsFile;
+    op->Pool = std::move(pool);
+    op->Execute(ctx);
+    return op;
+}
+
+// A module read in a forked process while this one reads the other: the process has its own
+// copy of the client, the adapter and its Open API context, so nothing is shared while both
+// read. It answers the lines its read logged, the files it could not read and the tree.
+class TReadApart {
+  public:
+    // Starts the read of `file`; false when no process could be started.
+    bool Start(const std::string& file, const std::string& optionsFile) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        // Whatever waits in this process's buffers would be written by the other again.
+        std::cout.flush();
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            int code = 1;
+            try {
+                TKeptLinesContext kept;
+                const auto op = ReadModule(kept, file, optionsFile, std::make_shared<TValuePool>());
+                std::string message;
+                PutValue<int32_t>(message, op->FailedFiles());
+                PutValue<uint64_t>(message, kept.lines.size());
+                for (const auto& [text, detail] : kept.lines) {
+                    PutText(message, text);
+                    PutText(message, detail);
+                }
+                message += EncodeTree(*op->Root);
+                std::string size;
+                PutValue<uint64_t>(size, message.size());
+                code = WriteAll(fds[1], size) && WriteAll(fds[1], message) ? 0 : 1;
+            } catch (...) {
+            }
+            // No destructor of the copied objects runs twice, no inherited stream is flushed.
+            ::_exit(code);
+        }
+        ::close(fds[1]);
+        if (pid_ < 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        fd_ = fds[0];
+        return true;
+    }
+
+    // Logs the read's lines and answers its tree, its values numbered in `pool`; null, with
+    // nothing logged, when the process did not deliver all of it.
+    std::unique_ptr<TQltObjectCache> Finish(TContextBase& ctx,
+                                            const std::shared_ptr<TValuePool>& pool,
+                                            int& failedFiles) {
+        // The message's size comes first, so that it is read into room made once.
+        std::string message;
+        uint64_t size = 0;
+        // A module's file is far smaller than 4 GB; a larger size is not a message.
+        if (ReadAll(fd_, &size, sizeof size) && size < (uint64_t{1} << 32)) {
+            message.resize(size);
+            if (!ReadAll(fd_, message.data(), size))
+                message.clear();
+        }
+        ::close(fd_);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return nullptr;
+        size_t at = 0;
+        int32_t failed = 0;
+        uint64_t count = 0;
+        if (!GetValue<int32_t>(message, at, failed) || !GetValue(message, at, count) ||
+            count > message.size())
+            return nullptr;
+        std::vector<std::pair<std::string, std::string>> lines(count);
+        for (auto& [text, detail] : lines)
+            if (!GetText(message, at, text) || !GetText(message, at, detail))
+                return nullptr;
+        auto tree = DecodeTree(std::string_view(message).substr(at), pool);
+        if (!tree)
+            return nullptr;
+        for (const auto& [text, detail] : lines)
+            ctx.Log(text, detail);
+        failedFiles = failed;
+        return tree;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+}  // namespace
+
 TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
                             const std::string& oldFile, const std::string& optionsFile,
-                            TCompareFlags flags, bool skipUnreadable) {
+                            TCompareFlags flags, bool skipUnreadable, int jobs) {
     // One pool for both trees: equal values then have equal numbers.
     const auto pool = std::make_shared<TValuePool>();
-    auto read = [&](const std::string& file) {
-        auto op = std::make_unique<TOperationParse>();
-        op->Source = std::make_unique<TSingleFileSource>(file);
-        op->OptionsFileName = optionsFile;
-        op->Pool = pool;
-        op->Execute(ctx);
-        return op;
-    };
-    const auto newOp = read(newFile);
-    const auto oldOp = read(oldFile);
+    // With two jobs the old module is read in another process meanwhile; the lines come out
+    // as in a read of one after the other. A trace file is written by one process only.
+    TReadApart apart;
+    const bool readingApart = jobs > 1 && !TraceIsOnline() && apart.Start(oldFile, optionsFile);
+    const auto newOp = ReadModule(ctx, newFile, optionsFile, pool);
     TCompareResult result;
-    result.FailedFiles = newOp->FailedFiles() + oldOp->FailedFiles();
+    result.FailedFiles = newOp->FailedFiles();
+    int oldFailed = 0;
+    std::unique_ptr<TQltObjectCache> oldTree =
+        readingApart ? apart.Finish(ctx, pool, oldFailed) : nullptr;
+    result.ReadAtOnce = oldTree != nullptr;
+    if (!oldTree) {
+        auto oldOp = ReadModule(ctx, oldFile, optionsFile, pool);
+        oldFailed = oldOp->FailedFiles();
+        oldTree = std::move(oldOp->Root);
+    }
+    result.FailedFiles += oldFailed;
     if (skipUnreadable && result.FailedFiles > 0) {
         ctx.Log("Files not compared: a file could not be read");
         return result;
@@ -345,7 +462,7 @@ TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
         ctx.Log("Compare Options: " + options);
 
     TModuleComparison comparison(ctx, flags);
-    comparison.CompareCaches(*newOp->Root, *oldOp->Root);
+    comparison.CompareCaches(*newOp->Root, *oldTree);
     ctx.Log(comparison.FilesDiffer ? "Files are different" : "No differences detected");
 
     result.FilesDiffer = comparison.FilesDiffer;

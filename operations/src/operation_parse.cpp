@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "client/qlt_open_api.h"
 #include "core/trace.h"
 #include "operations/object_calls.h"
+#include "process_messages.h"
 
 namespace {
 
@@ -27,10 +29,10 @@ TQltObjectCache* TQltObjectsCache::FindByName(const std::string& name) const {
 namespace {
 
 uint32_t HashOf(TPropValue::TKind kind, int32_t num, std::string_view text) {
-    const uint64_t h = kind == TPropValue::kText
-                           ? std::hash<std::string_view>()(text)
-                           : (uint64_t{kind} << 32 | static_cast<uint32_t>(num)) *
-                                 0x9E3779B97F4A7C15ull;
+    const uint64_t h =
+        kind == TPropValue::kText
+            ? std::hash<std::string_view>()(text)
+            : (uint64_t{kind} << 32 | static_cast<uint32_t>(num)) * 0x9E3779B97F4A7C15ull;
     return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
 }
 
@@ -149,7 +151,8 @@ TQltObjectCache& TQltObjectBlocks::Make() {
 std::span<uint32_t> TQltObjectBlocks::MakeIds(size_t count) {
     if (freeIds_.size() < count) {
         const size_t size = std::max(count, kIdBlockSize);
-        freeIds_ = {idBlocks_.emplace_back(std::make_unique_for_overwrite<uint32_t[]>(size)).get(), size};
+        freeIds_ = {idBlocks_.emplace_back(std::make_unique_for_overwrite<uint32_t[]>(size)).get(),
+                    size};
     }
     const std::span<uint32_t> made = freeIds_.first(count);
     freeIds_ = freeIds_.subspan(count);
@@ -567,4 +570,144 @@ void TOperationParse::EndObjProp(TContextBase&, TObj&, int32_t, TContextTreeNode
     SealCurrent();
     Current = owners_.back();
     owners_.pop_back();
+}
+
+std::string EncodeTree(const TQltObjectCache& root) {
+    std::string out;
+    const TValuePool& pool = *root.Pool;
+    PutValue<uint64_t>(out, pool.Size());
+    for (uint32_t id = 0; id < pool.Size(); ++id) {
+        const TPropValue& v = pool[id];
+        PutValue<uint8_t>(out, v.Kind);
+        PutValue<int32_t>(out, v.Num);
+        PutText(out, v.Text);
+    }
+    // The caches in walk order, each after its parent. A layout comes with its first cache,
+    // whose values are sent whole; a later cache of the layout sends the places where its
+    // values differ from the cache before it of that layout (most objects of a kind differ in
+    // a few values).
+    std::unordered_map<const TPropLayout*, uint32_t> layouts;
+    std::vector<std::span<const uint32_t>> lastIds;
+    std::vector<std::pair<const TQltObjectCache*, int32_t>> stack{{&root, -1}};
+    std::vector<std::pair<uint32_t, uint32_t>> changes;
+    for (int32_t index = 0; !stack.empty(); ++index) {
+        const auto [cache, parent] = stack.back();
+        stack.pop_back();
+        PutValue<int32_t>(out, parent);
+        PutValue<int32_t>(out, cache->ObjType);
+        PutText(out, cache->Name);
+        if (!cache->Props) {
+            PutValue<uint32_t>(out, UINT32_MAX);
+        } else {
+            const auto [it, added] = layouts.try_emplace(cache->Props, layouts.size());
+            PutValue<uint32_t>(out, it->second);
+            if (added) {
+                PutValue<uint64_t>(out, cache->Props->size());
+                out.append(reinterpret_cast<const char*>(cache->Props->data()),
+                           cache->Props->size() * sizeof(int32_t));
+                out.append(reinterpret_cast<const char*>(cache->Ids.data()),
+                           cache->Ids.size() * sizeof(uint32_t));
+                lastIds.push_back(cache->Ids);
+            } else {
+                std::span<const uint32_t>& last = lastIds[it->second];
+                changes.clear();
+                for (uint32_t i = 0; i < cache->Ids.size(); ++i)
+                    if (cache->Ids[i] != last[i])
+                        changes.emplace_back(i, cache->Ids[i]);
+                PutValue<uint32_t>(out, static_cast<uint32_t>(changes.size()));
+                out.append(reinterpret_cast<const char*>(changes.data()),
+                           changes.size() * sizeof changes[0]);
+                last = cache->Ids;
+            }
+        }
+        for (auto g = cache->Groups.rbegin(); g != cache->Groups.rend(); ++g)
+            for (auto item = g->Items.rbegin(); item != g->Items.rend(); ++item)
+                stack.emplace_back(*item, index);
+    }
+    return out;
+}
+
+std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
+                                            const std::shared_ptr<TValuePool>& pool) {
+    size_t at = 0;
+    uint64_t valueCount = 0;
+    if (!GetValue(bytes, at, valueCount) || valueCount > bytes.size())
+        return nullptr;
+    std::vector<uint32_t> ids(valueCount);
+    std::string text;
+    for (uint32_t& id : ids) {
+        uint8_t kind = 0;
+        int32_t num = 0;
+        if (!GetValue(bytes, at, kind) || kind > TPropValue::kText || !GetValue(bytes, at, num) ||
+            !GetText(bytes, at, text))
+            return nullptr;
+        id = pool->Add(static_cast<TPropValue::TKind>(kind), num, text);
+    }
+    auto root = std::make_unique<TQltObjectCache>();
+    root->Pool = pool;
+    std::vector<TQltObjectCache*> caches;
+    // Per layout: the layout, and the values (in `pool`'s numbers) of its cache decoded last.
+    std::vector<const TPropLayout*> layouts;
+    std::vector<std::span<const uint32_t>> lastIds;
+    TPropLayout props;
+    while (at < bytes.size()) {
+        int32_t parent = 0;
+        int32_t type = 0;
+        uint32_t layout = 0;
+        if (!GetValue(bytes, at, parent) || !GetValue(bytes, at, type) ||
+            !GetText(bytes, at, text) || !GetValue(bytes, at, layout) ||
+            (layout != UINT32_MAX && layout > layouts.size()))
+            return nullptr;
+        TQltObjectCache* cache = nullptr;
+        if (caches.empty() && parent == -1) {
+            cache = root.get();
+            cache->ObjType = type;
+            cache->Name = text;
+        } else if (parent >= 0 && static_cast<size_t>(parent) < caches.size()) {
+            cache = &caches[static_cast<size_t>(parent)]->AddChild(type, text);
+        } else {
+            return nullptr;
+        }
+        caches.push_back(cache);
+        if (layout == UINT32_MAX)
+            continue;
+        if (layout == layouts.size()) {
+            uint64_t size = 0;
+            if (!GetValue(bytes, at, size) || size > (bytes.size() - at) / (2 * sizeof(int32_t)))
+                return nullptr;
+            props.resize(size);
+            std::memcpy(props.data(), bytes.data() + at, size * sizeof(int32_t));
+            at += size * sizeof(int32_t);
+            cache->Props = pool->Layout(props);
+            cache->Ids = cache->RootBlocks().MakeIds(size);
+            for (uint32_t& id : cache->Ids) {
+                uint32_t sent = 0;
+                GetValue(bytes, at, sent);
+                if (sent >= ids.size())
+                    return nullptr;
+                id = ids[sent];
+            }
+            layouts.push_back(cache->Props);
+            lastIds.push_back(cache->Ids);
+            continue;
+        }
+        uint32_t count = 0;
+        if (!GetValue(bytes, at, count) || count > (bytes.size() - at) / (2 * sizeof(uint32_t)))
+            return nullptr;
+        std::span<const uint32_t>& last = lastIds[layout];
+        cache->Props = layouts[layout];
+        cache->Ids = cache->RootBlocks().MakeIds(last.size());
+        std::copy(last.begin(), last.end(), cache->Ids.begin());
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t place = 0;
+            uint32_t sent = 0;
+            GetValue(bytes, at, place);
+            GetValue(bytes, at, sent);
+            if (place >= last.size() || sent >= ids.size())
+                return nullptr;
+            cache->Ids[place] = ids[sent];
+        }
+        last = cache->Ids;
+    }
+    return caches.empty() ? nullptr : std::move(root);
 }

@@ -74,17 +74,24 @@ TEST_P(CompareGoldenTest, LogMatchesFolder) {
     ASSERT_GE(files.size(), 2u);
     files.resize(3);
 
-    TRecordingContext ctx;
-    TCompareResult result;
-    {
-        TScopedCurrentDir current(work.Path());
-        result = CompareFiles(ctx, files[0], files[1], files[2], flags);
-    }
-    std::string log;
-    for (const auto& line : ctx.lines)
-        log += line + "\n";
-    log += "differ " + std::to_string(result.FilesDiffer) + ", failed " +
-           std::to_string(result.FailedFiles) + "\n";
+    // The log of the comparison with `jobs`, then its result.
+    auto compare = [&](int jobs) {
+        TRecordingContext ctx;
+        TCompareResult result;
+        {
+            TScopedCurrentDir current(work.Path());
+            result = CompareFiles(ctx, files[0], files[1], files[2], flags, false, jobs);
+        }
+        EXPECT_EQ(result.ReadAtOnce, jobs > 1);
+        std::string log;
+        for (const auto& line : ctx.lines)
+            log += line + "\n";
+        return log + "differ " + std::to_string(result.FilesDiffer) + ", failed " +
+               std::to_string(result.FailedFiles) + "\n";
+    };
+    const std::string log = compare(1);
+    // The two modules read at once (the old one in another process) give the same log.
+    EXPECT_EQ(log, compare(2));
 
     const fs::path expected = caseDir / "expected.log";
     if (std::getenv("QLT_UPDATE_GOLDEN") && std::string(std::getenv("QLT_UPDATE_GOLDEN")) == "1") {

@@ -75,8 +75,8 @@ class ParsePathsTest : public ::testing::Test {
     static inline std::unique_ptr<TProgramAdapter> adapter_;
 };
 
-TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
-    TTempDir work;
+// Copies the sample modules and compare options documents into `work`; answers the modules.
+std::vector<fs::path> CopyModules(const TTempDir& work) {
     std::vector<fs::path> modules;
     for (const fs::path& dir : {fs::path(QLT_SAMPLES), fs::path(QLT_COMPARE_DATA) / "modules"})
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -86,6 +86,12 @@ TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
             if (ext == ".fmb" || ext == ".mmb" || ext == ".olb" || ext == ".pll")
                 modules.push_back(work.Path() / entry.path().filename());
         }
+    return modules;
+}
+
+TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
+    TTempDir work;
+    const std::vector<fs::path> modules = CopyModules(work);
     ASSERT_GE(modules.size(), 10u);
     const std::string options = (work.Path() / "item-prompts.qlc").string();
     for (const fs::path& module : modules)
@@ -99,6 +105,24 @@ TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
                                tree.op->Root->Name);
             }
         }
+}
+
+// A tree read in another process is sent as bytes: it must come back whole into a pool that
+// numbers values differently, and cut bytes must give no tree.
+TEST_F(ParsePathsTest, AnEncodedTreeDecodesToTheSameTree) {
+    TTempDir work;
+    for (const fs::path& module : CopyModules(work)) {
+        SCOPED_TRACE(module.filename().string());
+        const TRead read = Read(TPath::kTree, module.string(), "");
+        const std::string bytes = EncodeTree(*read.op->Root);
+        auto pool = std::make_shared<TValuePool>();
+        pool->Add(TPropValue::kText, 0, "a value the module does not have");
+        const auto decoded = DecodeTree(bytes, pool);
+        ASSERT_TRUE(decoded);
+        ExpectSameTree(*read.op->Root, *read.op->Pool, *decoded, *pool, decoded->Name);
+        for (const size_t cut : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1})
+            EXPECT_FALSE(DecodeTree(std::string_view(bytes).substr(0, cut), pool)) << cut;
+    }
 }
 
 }  // namespace

@@ -65,12 +65,16 @@ struct TCompareResult {
     bool FilesDiffer = false;
     // Files that could not be read (each compared as an empty module).
     int FailedFiles = 0;
+    // Whether the two modules were read at once, in two processes.
+    bool ReadAtOnce = false;
 };
 
 // Reads the new and the old module (restricted by the compare options document
 // `optionsFile` when it names one of the adapter in use), logs the introductory lines, every
 // difference and "Files are different" or "No differences detected". A module that cannot be
-// read is compared as an empty one, unless `skipUnreadable`: then nothing is compared.
+// read is compared as an empty one, unless `skipUnreadable`: then nothing is compared. With
+// `jobs` above 1 the two modules are read at once, the old one in a forked process (which
+// must be safe where this is called: a process without other threads); the lines are the same.
 TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
                             const std::string& oldFile, const std::string& optionsFile,
-                            TCompareFlags flags, bool skipUnreadable = false);
+                            TCompareFlags flags, bool skipUnreadable = false, int jobs = 1);

@@ -42,6 +42,7 @@ class TValuePool {
     // is copied only when it is new.
     uint32_t Add(TPropValue::TKind kind, int32_t num, std::string_view text);
     const TPropValue& operator[](uint32_t id) const { return values_[id]; }
+    size_t Size() const { return values_.size(); }
     // The stored layout equal to `props`, added when new.
     const TPropLayout* Layout(const TPropLayout& props);
 
@@ -130,6 +131,14 @@ class TQltObjectCache {
     // The blocks of the tree's root.
     TQltObjectBlocks& RootBlocks();
 };
+
+// The tree below `root` as bytes for another process of this program: its caches, and the
+// values and layouts of its pool, which must hold that tree's values only.
+std::string EncodeTree(const TQltObjectCache& root);
+// The tree that EncodeTree made `bytes` of, its values numbered in `pool`; null when the bytes
+// are not a whole tree.
+std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
+                                            const std::shared_ptr<TValuePool>& pool);
 
 // Reads each module of its source into `Root` (the tree of the last file read).
 class TOperationParse : public TOperationFile {
