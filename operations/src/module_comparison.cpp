@@ -1,5 +1,6 @@
 #include "operations/module_comparison.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -341,6 +342,18 @@ std::unique_ptr<TOperationParse> ReadModule(TContextBase& ctx, const std::string
 // read. It answers the lines its read logged, the files it could not read and the tree.
 class TReadApart {
   public:
+    TReadApart() = default;
+    TReadApart(const TReadApart&) = delete;
+    TReadApart& operator=(const TReadApart&) = delete;
+    // A read that was started and not finished (this process's own read failed) is ended.
+    ~TReadApart() {
+        if (pid_ <= 0)
+            return;
+        ::close(fd_);
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+
     // Starts the read of `file`; false when no process could be started.
     bool Start(const std::string& file, const std::string& optionsFile) {
         int fds[2];
@@ -396,9 +409,7 @@ class TReadApart {
                 message.clear();
         }
         ::close(fd_);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        const int status = Wait();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return nullptr;
         size_t at = 0;
@@ -421,6 +432,15 @@ class TReadApart {
     }
 
   private:
+    // Waits for the process to end; answers its wait status.
+    int Wait() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
     pid_t pid_ = -1;
     int fd_ = -1;
 };
