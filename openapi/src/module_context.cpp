@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "context_module.h"
@@ -134,13 +136,29 @@ TStatus TContext::CloseModule(THandle module) {
     if (!ref || ref->node != ref->module->moduleNode)
         return TStatus::BadHandle;
     TModule* m = ref->module;
-    for (THandle h = 1; h < handleCount_; ++h)
-        if (HandleEntry(h).module == m)
-            HandleEntry(h) = TRef{};
+    // Its objects' handles are all numbered after its own.
+    for (size_t b = module >> kHandleBlockBits; b < handleBlocks_.size(); ++b) {
+        TRef* refs = handleBlocks_[b].refs.get();
+        uint32_t dropped = 0;
+        for (uint32_t i = 0; refs && i <= kHandleMask; ++i)
+            if (refs[i].module == m) {
+                refs[i] = TRef{};
+                ++dropped;
+            }
+        if (dropped)
+            Dropped(b, dropped);
+    }
     parentLookups_.clear();
     std::erase_if(modules_, [m](const auto& p) { return p.get() == m; });
-    if (modules_.empty())
+    if (modules_.empty()) {
         parents_.clear();  // read again when next asked for: the files may have changed
+        if (handleCount_ >= size_t{1} << 31) {
+            handleBlocks_.clear();
+            handleBlocks_.shrink_to_fit();
+            handleCount_ = 0;
+            AddHandle(TRef{});
+        }
+    }
     return TStatus::Success;
 }
 
@@ -155,16 +173,49 @@ std::string TContext::ModulePath(THandle module) const {
 }
 
 const TContext::TRef* TContext::Resolve(THandle handle) const {
-    if (handle == 0 || handle >= handleCount_)
+    if (handle >= handleCount_)
         return nullptr;
-    const TRef& ref = HandleEntry(handle);
-    return ref.module ? &ref : nullptr;
+    const TRef* refs = handleBlocks_[handle >> kHandleBlockBits].refs.get();
+    if (!refs)
+        return nullptr;
+    const TRef& ref = refs[handle & kHandleMask];
+    return ref.module ? &ref : nullptr;  // entry 0 names no object
 }
 
 void TContext::AddHandle(TRef ref) const {
-    if (handleCount_ == handleBlocks_.size() << kHandleBlockBits)
-        handleBlocks_.push_back(std::make_unique<TRef[]>(size_t{1} << kHandleBlockBits));
-    HandleEntry(static_cast<THandle>(handleCount_++)) = ref;
+    if (handleCount_ > UINT32_MAX) {
+        std::fprintf(stderr, "quillet: all 2^32 object handles of this process are used; "
+                             "close every module to start their numbers again\n");
+        std::abort();
+    }
+    if (handleCount_ == handleBlocks_.size() << kHandleBlockBits) {
+        // The block filled up to now may already be all dead: it was kept only while filled.
+        if (!handleBlocks_.empty() && handleBlocks_.back().live == 0)
+            handleBlocks_.back().refs.reset();
+        handleBlocks_.push_back({std::make_unique<TRef[]>(size_t{1} << kHandleBlockBits), 0});
+    }
+    THandleBlock& block = handleBlocks_.back();
+    block.refs[handleCount_ & kHandleMask] = ref;
+    if (ref.module)
+        ++block.live;
+    ++handleCount_;
+}
+
+void TContext::DropHandle(THandle handle) const {
+    handleBlocks_[handle >> kHandleBlockBits].refs[handle & kHandleMask] = TRef{};
+    Dropped(handle >> kHandleBlockBits, 1);
+}
+
+void TContext::Dropped(size_t b, uint32_t count) const {
+    THandleBlock& block = handleBlocks_[b];
+    block.live -= count;
+    if (block.live == 0 && b + 1 < handleBlocks_.size())
+        block.refs.reset();
+}
+
+size_t TContext::HandleBlocksHeld() const {
+    return static_cast<size_t>(std::count_if(handleBlocks_.begin(), handleBlocks_.end(),
+                                             [](const THandleBlock& b) { return b.refs != nullptr; }));
 }
 
 THandle TContext::HandleOf(TModule& module, int32_t node) const {

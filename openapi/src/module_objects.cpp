@@ -600,9 +600,8 @@ void TContext::AdjustCounters(TModule& module, int32_t owner, int delta) {
 
 void TContext::Forget(TModule& module, int32_t node) {
     TModuleDocument& doc = module.doc;
-    THandle h = doc.Node(node).handle;
-    if (h != 0)
-        HandleEntry(h) = TRef{};
+    if (THandle h = doc.Node(node).handle; Resolve(h))
+        DropHandle(h);
     for (int32_t c = doc.Node(node).firstChild; c != kNone; c = doc.Node(c).next)
         Forget(module, c);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "openapi/module_context.h"
@@ -273,6 +274,53 @@ TEST(Change, HandlesAreUniqueAndNeverReused) {
     ASSERT_EQ(f.ctx.CloseModule(f.module), TStatus::Success);
     EXPECT_FALSE(f.ctx.IsValid(alert));
     EXPECT_FALSE(f.ctx.IsValid(f.module));
+}
+
+// Handles of closed modules and of destroyed objects leave the table (their blocks are freed)
+// while their numbers stay refused.
+TEST(Change, ForgottenHandlesFreeTheirBlocks) {
+    TContext ctx;
+    // Hands out a handle for every object of the module; the largest one.
+    auto walk = [&ctx](auto& self, THandle owner) -> THandle {
+        THandle last = owner, child = 0;
+        for (int32_t i = 1; ctx.ObjectAt(owner, i, &child) == TStatus::Success; ++i)
+            last = std::max(last, self(self, child));
+        return last;
+    };
+    auto load = [&ctx] {
+        THandle module = 0;
+        EXPECT_EQ(ctx.LoadModule(DataFile("orders_fmb.xml"), &module), TStatus::Success);
+        return module;
+    };
+    const THandle kept = load(), first = load();
+    ASSERT_NE(first, 0u);
+    walk(walk, kept);
+    walk(walk, first);
+    const THandle firstItem = FindPath(ctx, first, "BLOCK:ORD/ITEM:ORDER_NO");
+    ASSERT_NE(firstItem, 0u);
+    ASSERT_EQ(ctx.CloseModule(first), TStatus::Success);
+
+    THandle last = 0;
+    while (last < 5 * 4096) {
+        const THandle module = load();
+        ASSERT_NE(module, 0u);
+        last = walk(walk, module);
+        ASSERT_EQ(ctx.CloseModule(module), TStatus::Success);
+    }
+    const THandle keptItem = FindPath(ctx, kept, "BLOCK:ORD/ITEM:ORDER_NO");
+    for (THandle created = 0; created < last + 5 * 4096;) {
+        ASSERT_EQ(ctx.Create(kept, "TEMP", TObjectType::Block, &created), TStatus::Success);
+        ASSERT_EQ(ctx.Destroy(created), TStatus::Success);
+    }
+    // The block of the kept module's handles and the block being filled.
+    EXPECT_EQ(ctx.HandleBlocksHeld(), 2u);
+    EXPECT_TRUE(ctx.IsValid(keptItem));
+    const THandle reopened = load();
+    walk(walk, reopened);
+    EXPECT_GT(reopened, last);
+    for (THandle stale : {first, firstItem, last, last + 4096})
+        EXPECT_FALSE(ctx.IsValid(stale)) << stale;
+    EXPECT_GT(FindPath(ctx, reopened, "BLOCK:ORD/ITEM:ORDER_NO"), last);
 }
 
 TEST(Change, ReferencesFollowRenamesCreationAndDeletion) {

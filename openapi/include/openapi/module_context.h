@@ -56,6 +56,8 @@ class TContext {
     std::string ModulePath(THandle module) const;
 
     bool IsValid(THandle object) const;
+    // The number of blocks of handle entries held in memory (for tests of its bound).
+    size_t HandleBlocksHeld() const;
     TStatus QueryType(THandle object, TObjectType* type) const;
     // The name of an object (for data source columns, their column name).
     TStatus GetName(THandle object, std::string* name) const;
@@ -167,12 +169,15 @@ class TContext {
         int32_t node = -1;
     };
 
+    // The live entry of a handle; null for 0, a handle not handed out or one forgotten.
     const TRef* Resolve(THandle handle) const;
-    TRef& HandleEntry(THandle handle) const {
-        return handleBlocks_[handle >> kHandleBlockBits][handle & ((1u << kHandleBlockBits) - 1)];
-    }
     // Appends an entry; its handle is the number of entries before it.
     void AddHandle(TRef ref) const;
+    // Forgets the object of a live handle; frees its block when no entry in it is left alive
+    // and the block is not the one being filled.
+    void DropHandle(THandle handle) const;
+    // Notes that `count` entries of block `b` were forgotten; frees it as DropHandle says.
+    void Dropped(size_t b, uint32_t count) const;
     // The object of a handle, checked together with a property id (BadHandle, BadArgument).
     TStatus ResolveProp(THandle object, TPropId prop, const TRef** ref) const;
     THandle HandleOf(TModule& module, int32_t node) const;
@@ -233,9 +238,20 @@ class TContext {
     std::vector<std::unique_ptr<TModule>> modules_;
     // Index = handle; entry 0 is unused. Held in blocks that never move, so that the handles
     // of a large module never need twice their room, and a handle's entry is found with a
-    // shift and a mask.
+    // shift and a mask. A block whose entries are all forgotten is freed (its slot stays,
+    // null), so the table holds only the handles of objects still loaded, while handle numbers
+    // keep growing and a stale handle is never given to another object.
+    // Numbers restart at 1 only when the last module is closed after 2^31 handles were handed
+    // out (no loaded object then has a handle; a number kept by a caller from before may then
+    // name a new object). Reaching 2^32 with modules open ends the process with a message
+    // rather than hand out a number twice.
     static constexpr unsigned kHandleBlockBits = 12;
-    mutable std::vector<std::unique_ptr<TRef[]>> handleBlocks_;
+    static constexpr uint32_t kHandleMask = (1u << kHandleBlockBits) - 1;
+    struct THandleBlock {
+        std::unique_ptr<TRef[]> refs;  // null once freed
+        uint32_t live = 0;             // entries that name an object
+    };
+    mutable std::vector<THandleBlock> handleBlocks_;
     mutable size_t handleCount_ = 0;
     bool syncing_ = false;               // a text graphic's twin values are being written
     TParentFinder parentFinder_;
