@@ -137,10 +137,13 @@ TStatus TContext::CloseModule(THandle module) {
         return TStatus::BadHandle;
     TModule* m = ref->module;
     // Its objects' handles are all numbered after its own.
-    for (size_t b = module >> kHandleBlockBits; b < handleBlocks_.size(); ++b) {
+    for (size_t h = module; h < handleCount_; h = (h | kHandleMask) + 1) {
+        const size_t b = h >> kHandleBlockBits;
         TRef* refs = handleBlocks_[b].refs.get();
+        const size_t end =
+            std::min(handleCount_ - (b << kHandleBlockBits), size_t{kHandleMask} + 1);
         uint32_t dropped = 0;
-        for (uint32_t i = 0; refs && i <= kHandleMask; ++i)
+        for (size_t i = h & kHandleMask; refs && i < end; ++i)
             if (refs[i].module == m) {
                 refs[i] = TRef{};
                 ++dropped;
@@ -214,8 +217,9 @@ void TContext::Dropped(size_t b, uint32_t count) const {
 }
 
 size_t TContext::HandleBlocksHeld() const {
-    return static_cast<size_t>(std::count_if(handleBlocks_.begin(), handleBlocks_.end(),
-                                             [](const THandleBlock& b) { return b.refs != nullptr; }));
+    return static_cast<size_t>(std::count_if(
+        handleBlocks_.begin(), handleBlocks_.end(),
+        [](const THandleBlock& b) { return b.refs != nullptr; }));
 }
 
 THandle TContext::HandleOf(TModule& module, int32_t node) const {
