@@ -1,6 +1,9 @@
 #include "operations/module_comparison.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -339,32 +342,42 @@ std::unique_ptr<TOperationParse> ReadModule(TContextBase& ctx, const std::string
 
 // A module read in a forked process while this one reads the other: the process has its own
 // copy of the client, the adapter and its Open API context, so nothing is shared while both
-// read. It answers the lines its read logged, the files it could not read and the tree.
+// read. It writes the lines its read logged, the files it could not read and the tree into a
+// memory file (a pipe would pass the few megabytes in many small steps), then one byte into a
+// pipe: this process reads the file then, without waiting for the other to end, which takes
+// a while for a process that held a large module.
 class TReadApart {
   public:
     TReadApart() = default;
     TReadApart(const TReadApart&) = delete;
     TReadApart& operator=(const TReadApart&) = delete;
-    // A read that was started and not finished (this process's own read failed) is ended.
+    // Waits for the other process to end; one that delivered nothing (or was not asked,
+    // because this process's own read failed) is ended first.
     ~TReadApart() {
-        if (pid_ <= 0)
-            return;
-        ::close(fd_);
-        ::kill(pid_, SIGKILL);
-        Wait();
+        if (pid_ > 0) {
+            if (!delivered_)
+                ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        for (const int fd : {fd_, done_})
+            if (fd >= 0)
+                ::close(fd);
     }
 
     // Starts the read of `file`; false when no process could be started.
     bool Start(const std::string& file, const std::string& optionsFile) {
-        int fds[2];
-        if (::pipe(fds) != 0)
+        int done[2];
+        fd_ = ::memfd_create("qlt-compare", MFD_CLOEXEC);
+        if (fd_ < 0 || ::pipe2(done, O_CLOEXEC) != 0)
             return false;
+        done_ = done[0];
         // Whatever waits in this process's buffers would be written by the other again.
         std::cout.flush();
         std::fflush(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::close(fds[0]);
+            ::close(done[0]);
             int code = 1;
             try {
                 TKeptLinesContext kept;
@@ -377,21 +390,15 @@ class TReadApart {
                     PutText(message, detail);
                 }
                 message += EncodeTree(*op->Root);
-                std::string size;
-                PutValue<uint64_t>(size, message.size());
-                code = WriteAll(fds[1], size) && WriteAll(fds[1], message) ? 0 : 1;
+                if (WriteAll(fd_, message) && WriteAll(done[1], "+"))
+                    code = 0;
             } catch (...) {
             }
             // No destructor of the copied objects runs twice, no inherited stream is flushed.
             ::_exit(code);
         }
-        ::close(fds[1]);
-        if (pid_ < 0) {
-            ::close(fds[0]);
-            return false;
-        }
-        fd_ = fds[0];
-        return true;
+        ::close(done[1]);
+        return pid_ > 0;
     }
 
     // Logs the read's lines and answers its tree, its values numbered in `pool`; null, with
@@ -399,18 +406,15 @@ class TReadApart {
     std::unique_ptr<TQltObjectCache> Finish(TContextBase& ctx,
                                             const std::shared_ptr<TValuePool>& pool,
                                             int& failedFiles) {
-        // The message's size comes first, so that it is read into room made once.
+        // The byte comes once the file is whole; a process that failed ends without it.
+        char byte = 0;
+        delivered_ = ReadAll(done_, &byte, 1);
         std::string message;
-        uint64_t size = 0;
-        // A module's file is far smaller than 4 GB; a larger size is not a message.
-        if (ReadAll(fd_, &size, sizeof size) && size < (uint64_t{1} << 32)) {
-            message.resize(size);
-            if (!ReadAll(fd_, message.data(), size))
-                message.clear();
-        }
-        ::close(fd_);
-        const int status = Wait();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        struct stat file {};
+        if (!delivered_ || ::fstat(fd_, &file) != 0 || file.st_size <= 0)
+            return nullptr;
+        message.resize(static_cast<size_t>(file.st_size));
+        if (::lseek(fd_, 0, SEEK_SET) != 0 || !ReadAll(fd_, message.data(), message.size()))
             return nullptr;
         size_t at = 0;
         int32_t failed = 0;
@@ -432,17 +436,10 @@ class TReadApart {
     }
 
   private:
-    // Waits for the process to end; answers its wait status.
-    int Wait() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
-    }
-
     pid_t pid_ = -1;
-    int fd_ = -1;
+    int fd_ = -1;    // the memory file
+    int done_ = -1;  // the pipe's end this process reads
+    bool delivered_ = false;
 };
 
 }  // namespace

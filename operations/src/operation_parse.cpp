@@ -1,6 +1,7 @@
 #include "operations/operation_parse.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -26,9 +27,7 @@ TQltObjectCache* TQltObjectsCache::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-namespace {
-
-uint32_t HashOf(TPropValue::TKind kind, int32_t num, std::string_view text) {
+uint32_t TValuePool::Hash(TPropValue::TKind kind, int32_t num, std::string_view text) {
     const uint64_t h =
         kind == TPropValue::kText
             ? std::hash<std::string_view>()(text)
@@ -36,9 +35,8 @@ uint32_t HashOf(TPropValue::TKind kind, int32_t num, std::string_view text) {
     return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
 }
 
-}  // namespace
-
-uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view text) {
+uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view text,
+                         uint32_t hash) {
     if (kind != TPropValue::kText && num >= 0 && num < kDirect) {
         if (direct_.empty())
             direct_.assign(2 * kDirect, 0);
@@ -51,7 +49,6 @@ uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view t
     }
     if ((hashed_ + 1) * 2 > slots_.size())
         Grow();
-    const uint32_t hash = HashOf(kind, num, text);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const uint64_t slot = slots_[i];
@@ -580,6 +577,7 @@ std::string EncodeTree(const TQltObjectCache& root) {
         const TPropValue& v = pool[id];
         PutValue<uint8_t>(out, v.Kind);
         PutValue<int32_t>(out, v.Num);
+        PutValue<uint32_t>(out, TValuePool::Hash(v.Kind, v.Num, v.Text));
         PutText(out, v.Text);
     }
     // The caches in walk order, each after its parent. A layout comes with its first cache,
@@ -611,9 +609,17 @@ std::string EncodeTree(const TQltObjectCache& root) {
             } else {
                 std::span<const uint32_t>& last = lastIds[it->second];
                 changes.clear();
-                for (uint32_t i = 0; i < cache->Ids.size(); ++i)
-                    if (cache->Ids[i] != last[i])
-                        changes.emplace_back(i, cache->Ids[i]);
+                // Runs of equal places are passed over a block at a time.
+                constexpr size_t kBlock = 16;
+                const size_t size = cache->Ids.size();
+                for (size_t i = 0; i < size; i += kBlock) {
+                    const size_t n = std::min(kBlock, size - i);
+                    if (std::memcmp(&cache->Ids[i], &last[i], n * sizeof(uint32_t)) == 0)
+                        continue;
+                    for (size_t k = i; k < i + n; ++k)
+                        if (cache->Ids[k] != last[k])
+                            changes.emplace_back(static_cast<uint32_t>(k), cache->Ids[k]);
+                }
                 PutValue<uint32_t>(out, static_cast<uint32_t>(changes.size()));
                 out.append(reinterpret_cast<const char*>(changes.data()),
                            changes.size() * sizeof changes[0]);
@@ -638,10 +644,13 @@ std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
     for (uint32_t& id : ids) {
         uint8_t kind = 0;
         int32_t num = 0;
+        uint32_t hash = 0;
+        std::string_view value;
         if (!GetValue(bytes, at, kind) || kind > TPropValue::kText || !GetValue(bytes, at, num) ||
-            !GetText(bytes, at, text))
+            !GetValue(bytes, at, hash) || !GetText(bytes, at, value))
             return nullptr;
-        id = pool->Add(static_cast<TPropValue::TKind>(kind), num, text);
+        // The hash comes from this program in another process: it fits the value.
+        id = pool->Add(static_cast<TPropValue::TKind>(kind), num, value, hash);
     }
     auto root = std::make_unique<TQltObjectCache>();
     root->Pool = pool;

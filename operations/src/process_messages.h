@@ -47,12 +47,21 @@ inline void PutText(std::string& out, std::string_view text) {
     out += text;
 }
 
-inline bool GetText(std::string_view in, size_t& at, std::string& text) {
+// A text of `in`, as a view into it.
+inline bool GetText(std::string_view in, size_t& at, std::string_view& text) {
     uint64_t size = 0;
     if (!GetValue(in, at, size) || in.size() - at < size)
         return false;
-    text.assign(in.substr(at, size));
+    text = in.substr(at, size);
     at += size;
+    return true;
+}
+
+inline bool GetText(std::string_view in, size_t& at, std::string& text) {
+    std::string_view view;
+    if (!GetText(in, at, view))
+        return false;
+    text.assign(view);
     return true;
 }
 

@@ -40,7 +40,12 @@ class TValuePool {
     uint32_t Add(const TPropValue& value) { return Add(value.Kind, value.Num, value.Text); }
     // The number of the value of `kind` with `num` (Booleans and numbers) or `text`; a value
     // is copied only when it is new.
-    uint32_t Add(TPropValue::TKind kind, int32_t num, std::string_view text);
+    uint32_t Add(TPropValue::TKind kind, int32_t num, std::string_view text) {
+        return Add(kind, num, text, Hash(kind, num, text));
+    }
+    // The same, with the value's Hash worked out before (by another process of this program).
+    uint32_t Add(TPropValue::TKind kind, int32_t num, std::string_view text, uint32_t hash);
+    static uint32_t Hash(TPropValue::TKind kind, int32_t num, std::string_view text);
     const TPropValue& operator[](uint32_t id) const { return values_[id]; }
     size_t Size() const { return values_.size(); }
     // The stored layout equal to `props`, added when new.
