@@ -1,12 +1,9 @@
 #pragma once
 
 // Messages between a run and the processes it forks: numbers as their bytes and texts with
-// their length first (host order: both sides are the same program), written and read whole;
-// and a context that keeps a forked process's lines for its parent.
+// their length first (host order: both sides are the same program), written and read whole
+// (platform/fd_io.h); and a context that keeps a forked process's lines for its parent.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "platform/fd_io.h"
 
 // Keeps every line for the parent; a forked process never asks the user anything.
 class TKeptLinesContext : public TContextBase {
@@ -62,29 +60,5 @@ inline bool GetText(std::string_view in, size_t& at, std::string& text) {
     if (!GetText(in, at, view))
         return false;
     text.assign(view);
-    return true;
-}
-
-inline bool WriteAll(int fd, std::string_view data) {
-    for (size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-inline bool ReadAll(int fd, void* data, size_t size) {
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
     return true;
 }

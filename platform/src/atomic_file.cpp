@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 
+#include "platform/fd_io.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,19 +48,6 @@ std::optional<std::string> ReadFd(int fd) {
         text.append(buffer, static_cast<size_t>(n));
         offset += n;
     }
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 std::string DirectoryOf(const std::string& path) {
