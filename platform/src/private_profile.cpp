@@ -85,8 +85,11 @@ struct TIniText {
             text += line.text + line.end;
         if (cp1252) {
             // Kept in its code page for the programs that wrote it, unless the new text holds
-            // characters the code page lacks: then the whole file becomes UTF-8.
-            if (auto encoded = Utf8ToCp1252(text))
+            // characters the code page lacks, or its bytes in the code page would be valid
+            // UTF-8 (a file is taken as Windows-1252 only when it is not): then the whole file
+            // becomes UTF-8, so that it reads back as it was meant.
+            auto encoded = Utf8ToCp1252(text);
+            if (encoded && (*encoded == text || !IsValidUtf8(*encoded)))
                 text = std::move(*encoded);
         }
         return bom ? std::string(kBom) + text : text;
@@ -206,7 +209,8 @@ void ApplyWrites(TIniText& ini, const std::vector<TPendingWrite>& writes) {
     };
     std::unordered_map<std::string, size_t> existing;  // entry key -> line
     std::unordered_map<std::string, size_t> headers;   // folded section -> header line
-    std::unordered_map<std::string, size_t> lastEntry; // folded section -> line after its last entry
+    std::unordered_map<std::string, size_t>
+        lastEntry;  // folded section -> line after its last entry
     std::string_view name, value;
     std::string current;
     bool reading = false;

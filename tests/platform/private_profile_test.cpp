@@ -167,6 +167,17 @@ TEST(PrivateProfile, Windows1252FileIsReadAsUtf8AndStaysInItsCodePage) {
               "[Header]\r\nTitle=Caf\xC3\xA9 \xE2\x82\xAC "
               "5\r\nName=S\xC3\xBC\xC3\x9F\r\nGreek=\xCE\xA9\r\n");
     EXPECT_EQ(GetPrivateProfileString(file, "Header", "Title", ""), "Caf\xC3\xA9 \xE2\x82\xAC 5");
+
+    // When the value that made the file Windows-1252 goes, the rest of its bytes may be valid
+    // UTF-8 that means something else ("\xEF\xBB\xBF" is three letters there, one mark in
+    // UTF-8): the file becomes UTF-8 and keeps its meaning.
+    const std::string other = dir.File("other.qlo");
+    WriteFileText(other, "[d]\n\xEF\xBB\xBF=\xFF\n");
+    const std::string key = "\xC3\xAF\xC2\xBB\xC2\xBF";
+    EXPECT_EQ(GetPrivateProfileString(other, "d", key, ""), "\xC3\xBF");
+    ASSERT_TRUE(WritePrivateProfileString(other, "d", key, "written"));
+    EXPECT_EQ(GetPrivateProfileString(other, "d", key, ""), "written");
+    EXPECT_EQ(ReadFileText(other), "[d]\n" + key + "=written\n");
 }
 
 TEST(PrivateProfile, TwoProcessesWritingAtOnceKeepEachOthersValues) {
