@@ -67,7 +67,7 @@ class TNameIndex {
         slots_.assign(size, 0);
         mask_ = size - 1;
         for (size_t k = 0; k < items_.size(); ++k) {
-            const std::string& name = items_[k]->Name;
+            const std::string_view name = items_[k]->Name;
             for (size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
                 if (slots_[i] == 0) {
                     slots_[i] = static_cast<uint32_t>(k + 1);
@@ -79,7 +79,7 @@ class TNameIndex {
         }
     }
     // The position of the first item named `name`, or -1.
-    ptrdiff_t Find(const std::string& name) const {
+    ptrdiff_t Find(std::string_view name) const {
         if (items_.size() <= kScanned) {
             for (size_t k = 0; k < items_.size(); ++k)
                 if (items_[k]->Name == name)
@@ -95,9 +95,9 @@ class TNameIndex {
   private:
     // Groups up to this size are scanned: cheaper than hashing their names.
     static constexpr size_t kScanned = 8;
-    static size_t Hash(const std::string& name) { return std::hash<std::string>()(name); }
+    static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
 
-    const std::vector<TQltObjectCache*>& items_;
+    const TBlockList<TQltObjectCache*>& items_;
     std::vector<uint32_t>& slots_;
     size_t mask_ = 0;
 };
@@ -138,11 +138,11 @@ class TModuleComparison::THeader {
 
 void TModuleComparison::CompareCaches(const TQltObjectCache& newCache,
                                       const TQltObjectCache& oldCache) {
-    // The roots hold the pools of their trees.
+    // The roots are the trees, which hold the pools.
     if (!newCache.Parent)
-        newPool_ = newCache.Pool.get();
+        newPool_ = newCache.Tree().Pool.get();
     if (!oldCache.Parent)
-        oldPool_ = oldCache.Pool.get();
+        oldPool_ = oldCache.Tree().Pool.get();
     THeader header(*this, newCache);
     CompareValues(newCache, oldCache, header);
     CompareChildren(newCache, oldCache, header);
@@ -403,7 +403,7 @@ class TReadApart {
 
     // Logs the read's lines and answers its tree, its values numbered in `pool`; null, with
     // nothing logged, when the process did not deliver all of it.
-    std::unique_ptr<TQltObjectCache> Finish(TContextBase& ctx,
+    std::unique_ptr<TQltObjectTree> Finish(TContextBase& ctx,
                                             const std::shared_ptr<TValuePool>& pool,
                                             int& failedFiles) {
         // The byte comes once the file is whole; a process that failed ends without it.
@@ -457,7 +457,7 @@ TCompareResult CompareFiles(TContextBase& ctx, const std::string& newFile,
     TCompareResult result;
     result.FailedFiles = newOp->FailedFiles();
     int oldFailed = 0;
-    std::unique_ptr<TQltObjectCache> oldTree =
+    std::unique_ptr<TQltObjectTree> oldTree =
         readingApart ? apart.Finish(ctx, pool, oldFailed) : nullptr;
     result.ReadAtOnce = oldTree != nullptr;
     if (!oldTree) {

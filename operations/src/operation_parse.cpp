@@ -20,7 +20,7 @@ void TraceOp(const char* text) {
 
 }  // namespace
 
-TQltObjectCache* TQltObjectsCache::FindByName(const std::string& name) const {
+TQltObjectCache* TQltObjectsCache::FindByName(std::string_view name) const {
     for (const auto& item : Items)
         if (item->Name == name)
             return item;
@@ -44,6 +44,7 @@ uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view t
         if (slot == 0) {
             slot = static_cast<uint32_t>(values_.size()) + 1;
             values_.push_back({kind, num, {}});
+            hashes_.push_back(hash);
         }
         return slot - 1;
     }
@@ -56,6 +57,7 @@ uint32_t TValuePool::Add(TPropValue::TKind kind, int32_t num, std::string_view t
             const auto id = static_cast<uint32_t>(values_.size());
             values_.push_back(
                 {kind, num, kind == TPropValue::kText ? std::string(text) : std::string()});
+            hashes_.push_back(hash);
             slots_[i] = uint64_t{hash} << 32 | (uint64_t{id} + 1);
             ++hashed_;
             return id;
@@ -98,7 +100,7 @@ void TQltObjectCache::SetValues(TValuePool& pool, const TPropLayout& props,
                                 const std::vector<uint32_t>& ids) {
     if (Ids.empty()) {
         Props = pool.Layout(props);
-        Ids = RootBlocks().MakeIds(ids.size());
+        Ids = Tree().Blocks.MakeIds(ids.size());
         std::copy(ids.begin(), ids.end(), Ids.begin());
         return;
     }
@@ -119,7 +121,7 @@ void TQltObjectCache::SetValues(TValuePool& pool, const TPropLayout& props,
     }
     Props = pool.Layout(mergedProps);
     // The room of the values before is left unused: merges are rare.
-    Ids = RootBlocks().MakeIds(mergedIds.size());
+    Ids = Tree().Blocks.MakeIds(mergedIds.size());
     std::copy(mergedIds.begin(), mergedIds.end(), Ids.begin());
 }
 
@@ -134,43 +136,59 @@ TQltObjectsCache& TQltObjectCache::GroupFor(int32_t type) {
     for (auto& group : Groups)
         if (group.ObjType == type)
             return group;
-    return Groups.emplace_back(type);
+    return Groups.Append(Tree().Blocks, TQltObjectsCache(type));
 }
 
-TQltObjectCache& TQltObjectBlocks::Make() {
-    if (used_ == kBlockSize) {
-        blocks_.push_back(std::make_unique<TQltObjectCache[]>(kBlockSize));
-        used_ = 0;
+void* TQltObjectBlocks::Allocate(size_t bytes) {
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (bytes > freeSize_) {
+        // A large request gets a block of its own; the free room of the last block stays.
+        if (bytes > kBlockSize / 4)
+            return blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
+        free_ = blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize)).get();
+        freeSize_ = kBlockSize;
     }
-    return blocks_.back()[used_++];
-}
-
-std::span<uint32_t> TQltObjectBlocks::MakeIds(size_t count) {
-    if (freeIds_.size() < count) {
-        const size_t size = std::max(count, kIdBlockSize);
-        freeIds_ = {idBlocks_.emplace_back(std::make_unique_for_overwrite<uint32_t[]>(size)).get(),
-                    size};
-    }
-    const std::span<uint32_t> made = freeIds_.first(count);
-    freeIds_ = freeIds_.subspan(count);
+    void* made = free_;
+    free_ += bytes;
+    freeSize_ -= bytes;
     return made;
 }
 
-TQltObjectBlocks& TQltObjectCache::RootBlocks() {
+TQltObjectCache& TQltObjectBlocks::Make() {
+    return *::new (static_cast<void*>(Room<TQltObjectCache>(1))) TQltObjectCache();
+}
+
+std::string_view TQltObjectBlocks::Copy(std::string_view text) {
+    if (text.empty())
+        return {};
+    char* copy = Room<char>(text.size());
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+}
+
+TQltObjectTree& TQltObjectCache::Tree() {
     TQltObjectCache* root = this;
     while (root->Parent)
         root = root->Parent;
-    if (!root->Blocks)
-        root->Blocks = std::make_unique<TQltObjectBlocks>();
-    return *root->Blocks;
+    // Only a tree makes a cache without a parent.
+    return static_cast<TQltObjectTree&>(*root);
 }
 
-TQltObjectCache& TQltObjectCache::AddChild(int32_t type, std::string name) {
-    TQltObjectCache& child = RootBlocks().Make();
+const TQltObjectTree& TQltObjectCache::Tree() const {
+    return const_cast<TQltObjectCache*>(this)->Tree();
+}
+
+TQltObjectCache& TQltObjectCache::AddChild(int32_t type, std::string_view name) {
+    TQltObjectBlocks& blocks = Tree().Blocks;
+    TQltObjectCache& child = blocks.Make();
     child.ObjType = type;
-    child.Name = std::move(name);
+    child.Name = blocks.Copy(name);
     child.Parent = this;
-    return *GroupFor(type).Items.emplace_back(&child);
+    return *GroupFor(type).Items.Append(blocks, &child);
+}
+
+void TQltObjectCache::SetName(std::string_view name) {
+    Name = Tree().Blocks.Copy(name);
 }
 
 void TOperationParse::BeforeExecute(TContextBase& ctx) {
@@ -186,8 +204,7 @@ void TOperationParse::BeforeExecute(TContextBase& ctx) {
         Pool = std::make_shared<TValuePool>();
     lastIds_.clear();
     sharedLayouts_.clear();
-    Root = std::make_unique<TQltObjectCache>();
-    Root->Pool = Pool;
+    Root = std::make_unique<TQltObjectTree>(Pool);
     Current = Root.get();
     owners_.clear();
     pendingProps_.clear();
@@ -243,7 +260,7 @@ void TOperationParse::ParseObject(TContextBase& ctx, IQltObject* obj, int32_t pr
                                   const std::string& path, TContextTreeNodeBase* node) {
     if (Current->ObjType == 0) {
         Current->ObjType = CallQueryType(obj);
-        Current->Name = CallGetName(obj);
+        Current->SetName(CallGetName(obj));
     } else if (!childAnnounced_) {
         // A member of an object library, walked without ChildObject: it gets a cache of its
         // own under the library's, so members do not overwrite each other's values.
@@ -409,7 +426,7 @@ bool TOperationParse::StoreShared(int32_t sharedNumber, std::span<const QltPropV
     if (ownOnly != layout->ownOnlyCount)
         return false;
     Current->Props = layout->layout;
-    Current->Ids = Current->RootBlocks().MakeIds(layout->ids.size());
+    Current->Ids = Root->Blocks.MakeIds(layout->ids.size());
     std::copy(layout->ids.begin(), layout->ids.end(), Current->Ids.begin());
     for (const TValue& v : own) {
         const auto i = static_cast<size_t>(v.Index);
@@ -473,10 +490,10 @@ void TOperationParse::MakeTree() {
             o.Name < 0 ? std::string_view() : std::string_view(tree_.Texts.c_str() + o.Name);
         if (k == 0) {
             Root->ObjType = o.Type;
-            Root->Name = name;
+            Root->SetName(name);
             Current = Root.get();
         } else {
-            Current = &caches[static_cast<size_t>(o.Owner)]->AddChild(o.Type, std::string(name));
+            Current = &caches[static_cast<size_t>(o.Owner)]->AddChild(o.Type, name);
         }
         caches[k] = Current;
         const auto t = static_cast<size_t>(o.Type);
@@ -569,7 +586,7 @@ void TOperationParse::EndObjProp(TContextBase&, TObj&, int32_t, TContextTreeNode
     owners_.pop_back();
 }
 
-std::string EncodeTree(const TQltObjectCache& root) {
+std::string EncodeTree(const TQltObjectTree& root) {
     std::string out;
     const TValuePool& pool = *root.Pool;
     PutValue<uint64_t>(out, pool.Size());
@@ -577,7 +594,7 @@ std::string EncodeTree(const TQltObjectCache& root) {
         const TPropValue& v = pool[id];
         PutValue<uint8_t>(out, v.Kind);
         PutValue<int32_t>(out, v.Num);
-        PutValue<uint32_t>(out, TValuePool::Hash(v.Kind, v.Num, v.Text));
+        PutValue<uint32_t>(out, pool.HashOf(id));
         PutText(out, v.Text);
     }
     // The caches in walk order, each after its parent. A layout comes with its first cache,
@@ -626,21 +643,21 @@ std::string EncodeTree(const TQltObjectCache& root) {
                 last = cache->Ids;
             }
         }
-        for (auto g = cache->Groups.rbegin(); g != cache->Groups.rend(); ++g)
-            for (auto item = g->Items.rbegin(); item != g->Items.rend(); ++item)
-                stack.emplace_back(*item, index);
+        for (size_t g = cache->Groups.size(); g-- > 0;)
+            for (size_t k = cache->Groups[g].Items.size(); k-- > 0;)
+                stack.emplace_back(cache->Groups[g].Items[k], index);
     }
     return out;
 }
 
-std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
+std::unique_ptr<TQltObjectTree> DecodeTree(std::string_view bytes,
                                             const std::shared_ptr<TValuePool>& pool) {
     size_t at = 0;
     uint64_t valueCount = 0;
     if (!GetValue(bytes, at, valueCount) || valueCount > bytes.size())
         return nullptr;
     std::vector<uint32_t> ids(valueCount);
-    std::string text;
+    std::string_view text;
     for (uint32_t& id : ids) {
         uint8_t kind = 0;
         int32_t num = 0;
@@ -652,8 +669,7 @@ std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
         // The hash comes from this program in another process: it fits the value.
         id = pool->Add(static_cast<TPropValue::TKind>(kind), num, value, hash);
     }
-    auto root = std::make_unique<TQltObjectCache>();
-    root->Pool = pool;
+    auto root = std::make_unique<TQltObjectTree>(pool);
     std::vector<TQltObjectCache*> caches;
     // Per layout: the layout, and the values (in `pool`'s numbers) of its cache decoded last.
     std::vector<const TPropLayout*> layouts;
@@ -671,7 +687,7 @@ std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
         if (caches.empty() && parent == -1) {
             cache = root.get();
             cache->ObjType = type;
-            cache->Name = text;
+            cache->SetName(text);
         } else if (parent >= 0 && static_cast<size_t>(parent) < caches.size()) {
             cache = &caches[static_cast<size_t>(parent)]->AddChild(type, text);
         } else {
@@ -688,7 +704,7 @@ std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
             std::memcpy(props.data(), bytes.data() + at, size * sizeof(int32_t));
             at += size * sizeof(int32_t);
             cache->Props = pool->Layout(props);
-            cache->Ids = cache->RootBlocks().MakeIds(size);
+            cache->Ids = root->Blocks.MakeIds(size);
             for (uint32_t& id : cache->Ids) {
                 uint32_t sent = 0;
                 GetValue(bytes, at, sent);
@@ -705,7 +721,7 @@ std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
             return nullptr;
         std::span<const uint32_t>& last = lastIds[layout];
         cache->Props = layouts[layout];
-        cache->Ids = cache->RootBlocks().MakeIds(last.size());
+        cache->Ids = root->Blocks.MakeIds(last.size());
         std::copy(last.begin(), last.end(), cache->Ids.begin());
         for (uint32_t k = 0; k < count; ++k) {
             uint32_t place = 0;

@@ -63,7 +63,7 @@ void ExpectSameTree(const TQltObjectCache& a, const TValuePool& poolA, const TQl
         ASSERT_EQ(a.Groups[g].Items.size(), b.Groups[g].Items.size());
         for (size_t k = 0; k < a.Groups[g].Items.size(); ++k)
             ExpectSameTree(*a.Groups[g].Items[k], poolA, *b.Groups[g].Items[k], poolB,
-                           path + "." + a.Groups[g].Items[k]->Name);
+                           path + "." + std::string(a.Groups[g].Items[k]->Name));
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
                 const TRead walk = Read(path, module.string(), optionsFile);
                 EXPECT_EQ(tree.log, walk.log);
                 ExpectSameTree(*tree.op->Root, *tree.op->Pool, *walk.op->Root, *walk.op->Pool,
-                               tree.op->Root->Name);
+                               std::string(tree.op->Root->Name));
             }
         }
 }
@@ -119,7 +119,7 @@ TEST_F(ParsePathsTest, AnEncodedTreeDecodesToTheSameTree) {
         pool->Add(TPropValue::kText, 0, "a value the module does not have");
         const auto decoded = DecodeTree(bytes, pool);
         ASSERT_TRUE(decoded);
-        ExpectSameTree(*read.op->Root, *read.op->Pool, *decoded, *pool, decoded->Name);
+        ExpectSameTree(*read.op->Root, *read.op->Pool, *decoded, *pool, std::string(decoded->Name));
         for (const size_t cut : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1})
             EXPECT_FALSE(DecodeTree(std::string_view(bytes).substr(0, cut), pool)) << cut;
     }

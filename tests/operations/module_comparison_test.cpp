@@ -75,12 +75,11 @@ TEST_F(CompareOptionsTest, MissingKeysSelectEverythingAndAnotherLibraryLoadsNoth
 }
 
 // A cache tree built by hand on `pool`: `children` are (type, name) pairs under the root.
-std::unique_ptr<TQltObjectCache> Tree(const std::shared_ptr<TValuePool>& pool,
-                                      std::vector<std::pair<int32_t, std::string>> children) {
-    auto root = std::make_unique<TQltObjectCache>();
-    root->Pool = pool;
+std::unique_ptr<TQltObjectTree> Tree(const std::shared_ptr<TValuePool>& pool,
+                                     std::vector<std::pair<int32_t, std::string>> children) {
+    auto root = std::make_unique<TQltObjectTree>(pool);
     root->ObjType = fkFormModule;
-    root->Name = "M";
+    root->SetName("M");
     for (auto& [type, name] : children)
         root->AddChild(type, name);
     return root;

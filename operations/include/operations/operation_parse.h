@@ -3,13 +3,16 @@
 // Reading a module into a tree of object caches for the comparison: one cache per object with
 // the values of its wanted properties and its children grouped by object type.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <new>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +50,8 @@ class TValuePool {
     uint32_t Add(TPropValue::TKind kind, int32_t num, std::string_view text, uint32_t hash);
     static uint32_t Hash(TPropValue::TKind kind, int32_t num, std::string_view text);
     const TPropValue& operator[](uint32_t id) const { return values_[id]; }
+    // The Hash of value `id`, kept from its Add.
+    uint32_t HashOf(uint32_t id) const { return hashes_[id]; }
     size_t Size() const { return values_.size(); }
     // The stored layout equal to `props`, added when new.
     const TPropLayout* Layout(const TPropLayout& props);
@@ -56,6 +61,7 @@ class TValuePool {
     void Grow();
 
     std::deque<TPropValue> values_;
+    std::vector<uint32_t> hashes_;
     // Booleans and numbers from 0 below kDirect (nearly all of a module's) are found without a
     // hash: per kind and number, the value's number + 1, or 0 when not added yet.
     static constexpr int32_t kDirect = 1 << 16;
@@ -69,6 +75,65 @@ class TValuePool {
 };
 
 class TQltObjectCache;
+class TQltObjectTree;
+
+// The room of a tree: its caches, their names, child lists and values' pool numbers, made in
+// blocks of many. A tree is made without an allocation per object and freed by freeing its
+// blocks (what lives in them needs no destructor).
+class TQltObjectBlocks {
+  public:
+    TQltObjectBlocks() = default;
+    TQltObjectBlocks(const TQltObjectBlocks&) = delete;
+    TQltObjectBlocks& operator=(const TQltObjectBlocks&) = delete;
+
+    // Uninitialised room for `count` objects of T, which live as long as the blocks.
+    template <class T>
+    T* Room(size_t count) {
+        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= kAlign);
+        return static_cast<T*>(Allocate(count * sizeof(T)));
+    }
+    TQltObjectCache& Make();
+    // Room for `count` pool numbers.
+    std::span<uint32_t> MakeIds(size_t count) { return {Room<uint32_t>(count), count}; }
+    // A copy of `text`.
+    std::string_view Copy(std::string_view text);
+
+  private:
+    static constexpr size_t kAlign = alignof(void*);
+    static constexpr size_t kBlockSize = size_t{1} << 16;
+    void* Allocate(size_t bytes);
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* free_ = nullptr;
+    size_t freeSize_ = 0;
+};
+
+// A list of a tree: held by its blocks; when full, it moves into room twice as large (the
+// room before is left unused, as the lists of a tree are mostly short).
+template <class T>
+class TBlockList {
+  public:
+    T* begin() const { return data_; }
+    T* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t i) const { return data_[i]; }
+    T& front() const { return data_[0]; }
+    T& back() const { return data_[size_ - 1]; }
+    T& Append(TQltObjectBlocks& blocks, const T& value) {
+        if (size_ == capacity_) {
+            capacity_ = capacity_ == 0 ? 2 : 2 * capacity_;
+            T* moved = blocks.Room<T>(capacity_);
+            std::uninitialized_copy(begin(), end(), moved);
+            data_ = moved;
+        }
+        return *::new (static_cast<void*>(data_ + size_++)) T(value);
+    }
+
+  private:
+    T* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+};
 
 // The children of one object type, in walk order.
 class TQltObjectsCache {
@@ -76,32 +141,15 @@ class TQltObjectsCache {
     explicit TQltObjectsCache(int32_t objType) : ObjType(objType) {}
 
     // The first item named exactly `name`, or null.
-    TQltObjectCache* FindByName(const std::string& name) const;
+    TQltObjectCache* FindByName(std::string_view name) const;
 
     int32_t ObjType;
-    // The items, held by the block of their tree's root.
-    std::vector<TQltObjectCache*> Items;
-};
-
-// The caches below one root, made in blocks of many: a large tree is made and freed without an
-// allocation per object.
-class TQltObjectBlocks {
-  public:
-    TQltObjectCache& Make();
-    // Room for `count` pool numbers, which live as long as the blocks.
-    std::span<uint32_t> MakeIds(size_t count);
-
-  private:
-    static constexpr size_t kBlockSize = 256;
-    static constexpr size_t kIdBlockSize = 16384;
-    std::vector<std::unique_ptr<TQltObjectCache[]>> blocks_;
-    size_t used_ = kBlockSize;
-    std::vector<std::unique_ptr<uint32_t[]>> idBlocks_;
-    std::span<uint32_t> freeIds_;
+    TBlockList<TQltObjectCache*> Items;
 };
 
 // One object: type, name, the values of the properties it reported (a property it did not
-// report is absent) and its children.
+// report is absent) and its children. Every part of it is held by its tree's blocks; the root
+// of a tree is its TQltObjectTree.
 class TQltObjectCache {
   public:
     size_t ValueCount() const { return Ids.size(); }
@@ -117,32 +165,45 @@ class TQltObjectCache {
     const TQltObjectsCache* FindGroup(int32_t type) const;
     // The group of `type`, appended empty when there is none.
     TQltObjectsCache& GroupFor(int32_t type);
-    // A new child cache filed under the group of its type, held by the root's blocks.
-    TQltObjectCache& AddChild(int32_t type, std::string name);
+    // A new child cache filed under the group of its type.
+    TQltObjectCache& AddChild(int32_t type, std::string_view name);
+    // Stores a copy of `name` as the name.
+    void SetName(std::string_view name);
+    // The tree this cache belongs to.
+    TQltObjectTree& Tree();
+    const TQltObjectTree& Tree() const;
 
     int32_t ObjType = 0;
-    std::string Name;
+    std::string_view Name;
     TQltObjectCache* Parent = nullptr;
     // The properties of the values (shared, from the pool; null without values) and their
-    // values' pool numbers (held by the root's blocks).
+    // values' pool numbers.
     const TPropLayout* Props = nullptr;
     std::span<uint32_t> Ids;
-    std::vector<TQltObjectsCache> Groups;
-    // The values of the tree; set on the root.
+    TBlockList<TQltObjectsCache> Groups;
+
+  protected:
+    // Caches are made by their tree: the root is the tree itself, the others its blocks'.
+    TQltObjectCache() = default;
+    friend class TQltObjectBlocks;
+};
+
+// A tree of caches: its root, the pool that numbers its values, and the blocks that hold the
+// rest.
+class TQltObjectTree : public TQltObjectCache {
+  public:
+    explicit TQltObjectTree(std::shared_ptr<TValuePool> pool) : Pool(std::move(pool)) {}
+
     std::shared_ptr<TValuePool> Pool;
-    // The caches of the tree below the root and the values' pool numbers; made on the root
-    // when first needed.
-    std::unique_ptr<TQltObjectBlocks> Blocks;
-    // The blocks of the tree's root.
-    TQltObjectBlocks& RootBlocks();
+    TQltObjectBlocks Blocks;
 };
 
 // The tree below `root` as bytes for another process of this program: its caches, and the
 // values and layouts of its pool, which must hold that tree's values only.
-std::string EncodeTree(const TQltObjectCache& root);
+std::string EncodeTree(const TQltObjectTree& root);
 // The tree that EncodeTree made `bytes` of, its values numbered in `pool`; null when the bytes
 // are not a whole tree.
-std::unique_ptr<TQltObjectCache> DecodeTree(std::string_view bytes,
+std::unique_ptr<TQltObjectTree> DecodeTree(std::string_view bytes,
                                             const std::shared_ptr<TValuePool>& pool);
 
 // Reads each module of its source into `Root` (the tree of the last file read).
@@ -192,7 +253,7 @@ class TOperationParse : public TOperationFile {
     // Where the values go; a new pool when none is given. Trees that share a pool have equal
     // numbers for equal values.
     std::shared_ptr<TValuePool> Pool;
-    std::unique_ptr<TQltObjectCache> Root;
+    std::unique_ptr<TQltObjectTree> Root;
     TQltObjectCache* Current = nullptr;
 
   private:
