@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <string_view>
@@ -150,24 +151,47 @@ void TModuleComparison::CompareCaches(const TQltObjectCache& newCache,
 
 void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
                                       const TQltObjectCache& oldCache, THeader& header) {
-    // Both value lists are ordered by property number: one merge visits every property that
-    // either side holds.
     const bool samePool = newPool_ == oldPool_;
-    const TValuePool* newPool = newPool_;
-    const TValuePool* oldPool = oldPool_;
-    if (samePool && newCache.Props == oldCache.Props) {
-        // One layout (most objects of a kind share theirs): the values pair up by position,
-        // and the values of most objects are all equal, which one comparison finds.
-        if (std::equal(newCache.Ids.begin(), newCache.Ids.end(), oldCache.Ids.begin()))
+    const TValuePool& newPool = *newPool_;
+    const TValuePool& oldPool = *oldPool_;
+    if (samePool && newCache.Props == oldCache.Props && newCache.Shared == oldCache.Shared) {
+        // Objects of a kind share most of their values, and in one pool equal values have
+        // equal numbers: only the places where either object has values of its own can differ.
+        const std::span<const TOwnValue> a = newCache.Own;
+        const std::span<const TOwnValue> b = oldCache.Own;
+        // An own value that repeats a shared one is not kept: equal lists are equal values.
+        if (a.size() == b.size() &&
+            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TOwnValue)) == 0))
             return;
-        for (size_t i = 0; i < newCache.ValueCount(); ++i)
-            if (newCache.Ids[i] != oldCache.Ids[i])
-                ReportValue(newCache.PropAt(i), &(*newPool)[newCache.Ids[i]],
-                            &(*oldPool)[oldCache.Ids[i]], header);
+        size_t i = 0;
+        size_t j = 0;
+        while (i < a.size() || j < b.size()) {
+            const uint32_t place =
+                j == b.size() || (i < a.size() && a[i].Place < b[j].Place) ? a[i].Place
+                                                                           : b[j].Place;
+            const uint32_t va = i < a.size() && a[i].Place == place ? a[i++].Id
+                                                                    : newCache.Shared[place];
+            const uint32_t vb = j < b.size() && b[j].Place == place ? b[j++].Id
+                                                                    : oldCache.Shared[place];
+            if (va != vb)
+                ReportValue(newCache.PropAt(place), &newPool[va], &oldPool[vb], header);
+        }
         return;
     }
-    const size_t endA = newCache.ValueCount();
-    const size_t endB = oldCache.ValueCount();
+    newCache.CopyIds(newIds_);
+    oldCache.CopyIds(oldIds_);
+    if (samePool && newCache.Props == oldCache.Props) {
+        // One layout: the values pair up by position.
+        for (size_t i = 0; i < newIds_.size(); ++i)
+            if (newIds_[i] != oldIds_[i])
+                ReportValue(newCache.PropAt(i), &newPool[newIds_[i]], &oldPool[oldIds_[i]],
+                            header);
+        return;
+    }
+    // Both value lists are ordered by property number: one merge visits every property that
+    // either side holds.
+    const size_t endA = newIds_.size();
+    const size_t endB = oldIds_.size();
     size_t ia = 0;
     size_t ib = 0;
     while (ia < endA || ib < endB) {
@@ -176,19 +200,19 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
         int32_t prop = 0;
         if (ib == endB || (ia < endA && newCache.PropAt(ia) < oldCache.PropAt(ib))) {
             prop = newCache.PropAt(ia);
-            va = &newCache.Ids[ia++];
+            va = &newIds_[ia++];
         } else if (ia == endA || oldCache.PropAt(ib) < newCache.PropAt(ia)) {
             prop = oldCache.PropAt(ib);
-            vb = &oldCache.Ids[ib++];
+            vb = &oldIds_[ib++];
         } else {
             prop = newCache.PropAt(ia);
-            va = &newCache.Ids[ia++];
-            vb = &oldCache.Ids[ib++];
+            va = &newIds_[ia++];
+            vb = &oldIds_[ib++];
         }
         // Property 0 is never compared; in one pool, equal values have equal numbers.
         if (prop == 0 || (va && vb && samePool && *va == *vb))
             continue;
-        ReportValue(prop, va ? &(*newPool)[*va] : nullptr, vb ? &(*oldPool)[*vb] : nullptr, header);
+        ReportValue(prop, va ? &newPool[*va] : nullptr, vb ? &oldPool[*vb] : nullptr, header);
     }
 }
 

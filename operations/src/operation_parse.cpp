@@ -89,40 +89,77 @@ const TPropLayout* TValuePool::Layout(const TPropLayout& props) {
     return &*layouts_.insert(props).first;
 }
 
+const uint32_t* TValuePool::SharedIds(std::span<const uint32_t> ids) {
+    return sharedIds_.emplace(ids.begin(), ids.end()).first->data();
+}
+
+const uint32_t* TValuePool::LayoutIds(const TPropLayout* layout, std::span<const uint32_t> ids) {
+    const auto [it, added] = layoutIds_.try_emplace(layout, nullptr);
+    if (added)
+        it->second = SharedIds(ids);
+    return it->second;
+}
+
+const uint32_t* TQltObjectCache::OwnId(size_t index) const {
+    const auto it = std::lower_bound(Own.begin(), Own.end(), index,
+                                     [](const TOwnValue& v, size_t i) { return v.Place < i; });
+    return it != Own.end() && it->Place == index ? &it->Id : nullptr;
+}
+
+void TQltObjectCache::CopyIds(std::vector<uint32_t>& ids) const {
+    ids.assign(Shared, Shared + ValueCount());
+    for (const TOwnValue& v : Own)
+        ids[v.Place] = v.Id;
+}
+
 const uint32_t* TQltObjectCache::Value(int32_t prop) const {
     if (!Props)
         return nullptr;
     const auto it = std::lower_bound(Props->begin(), Props->end(), prop);
-    return it != Props->end() && *it == prop ? &Ids[it - Props->begin()] : nullptr;
+    if (it == Props->end() || *it != prop)
+        return nullptr;
+    const auto index = static_cast<size_t>(it - Props->begin());
+    const uint32_t* own = OwnId(index);
+    return own ? own : &Shared[index];
 }
 
 void TQltObjectCache::SetValues(TValuePool& pool, const TPropLayout& props,
                                 const std::vector<uint32_t>& ids) {
-    if (Ids.empty()) {
+    std::vector<uint32_t> merged;
+    std::span<const uint32_t> values = ids;
+    if (ValueCount() == 0) {
         Props = pool.Layout(props);
-        Ids = Tree().Blocks.MakeIds(ids.size());
-        std::copy(ids.begin(), ids.end(), Ids.begin());
-        return;
-    }
-    TPropLayout mergedProps;
-    std::vector<uint32_t> mergedIds;
-    size_t i = 0;
-    size_t j = 0;
-    while (i < Ids.size() || j < ids.size()) {
-        if (j == ids.size() || (i < Ids.size() && (*Props)[i] < props[j])) {
-            mergedProps.push_back((*Props)[i]);
-            mergedIds.push_back(Ids[i++]);
-        } else {
-            if (i < Ids.size() && (*Props)[i] == props[j])
-                ++i;
-            mergedProps.push_back(props[j]);
-            mergedIds.push_back(ids[j++]);
+    } else {
+        std::vector<uint32_t> before;
+        CopyIds(before);
+        TPropLayout mergedProps;
+        size_t i = 0;
+        size_t j = 0;
+        while (i < before.size() || j < ids.size()) {
+            if (j == ids.size() || (i < before.size() && (*Props)[i] < props[j])) {
+                mergedProps.push_back((*Props)[i]);
+                merged.push_back(before[i++]);
+            } else {
+                if (i < before.size() && (*Props)[i] == props[j])
+                    ++i;
+                mergedProps.push_back(props[j]);
+                merged.push_back(ids[j++]);
+            }
         }
+        Props = pool.Layout(mergedProps);
+        values = merged;
     }
-    Props = pool.Layout(mergedProps);
-    // The room of the values before is left unused: merges are rare.
-    Ids = Tree().Blocks.MakeIds(mergedIds.size());
-    std::copy(mergedIds.begin(), mergedIds.end(), Ids.begin());
+    // The values are shared with the other objects of the layout; what differs is the
+    // object's own. The room of own values before a merge is left unused: merges are rare.
+    Shared = pool.LayoutIds(Props, values);
+    size_t count = 0;
+    for (size_t k = 0; k < values.size(); ++k)
+        count += values[k] != Shared[k];
+    TOwnValue* own = Tree().Blocks.Room<TOwnValue>(count);
+    Own = {own, count};
+    for (size_t k = 0; k < values.size(); ++k)
+        if (values[k] != Shared[k])
+            *own++ = {static_cast<uint32_t>(k), values[k]};
 }
 
 const TQltObjectsCache* TQltObjectCache::FindGroup(int32_t type) const {
@@ -373,6 +410,7 @@ const TOperationParse::TSharedLayout* TOperationParse::SharedLayout(
     made.position.assign(props.size(), -1);
     made.ownOnly.assign(props.size(), 0);
     TPropLayout layout;
+    std::vector<uint32_t> ids;
     size_t a = 0;
     size_t b = 0;
     while (a < shared.size() || b < own.size()) {
@@ -398,9 +436,10 @@ const TOperationParse::TSharedLayout* TOperationParse::SharedLayout(
             return nullptr;
         made.position[i] = static_cast<int32_t>(layout.size());
         layout.push_back(props[i]);
-        made.ids.push_back(id);
+        ids.push_back(id);
     }
     made.layout = Pool->Layout(layout);
+    made.ids = Pool->SharedIds(ids);
     return &made;
 }
 
@@ -409,30 +448,37 @@ bool TOperationParse::StoreShared(int32_t sharedNumber, std::span<const QltPropV
                                   std::span<const TValue> own, const std::string* texts,
                                   std::span<const int32_t> props, std::span<const int32_t> types) {
     // Values gathered or stored before for Current are merged by the hooks.
-    if (sharedNumber == 0 || !pendingIds_.empty() || !Current->Ids.empty())
+    if (sharedNumber == 0 || !pendingIds_.empty() || Current->ValueCount() != 0)
         return false;
     const TSharedLayout* layout = SharedLayout(sharedNumber, shared, own, texts, props, types);
     if (!layout)
         return false;
-    // Every own entry must have its place, and the places that only own entries fill must all
-    // be filled.
+    // Every own entry must have its place, in increasing order, and the places that only own
+    // entries fill must all be filled.
     size_t ownOnly = 0;
+    int32_t last = -1;
     for (const TValue& v : own) {
         const auto i = static_cast<size_t>(v.Index);
-        if (v.Result != 0 || layout->position[i] < 0)
+        if (v.Result != 0 || layout->position[i] <= last)
             return false;
+        last = layout->position[i];
         ownOnly += layout->ownOnly[i];
     }
     if (ownOnly != layout->ownOnlyCount)
         return false;
-    Current->Props = layout->layout;
-    Current->Ids = Root->Blocks.MakeIds(layout->ids.size());
-    std::copy(layout->ids.begin(), layout->ids.end(), Current->Ids.begin());
+    // Own entries that repeat a shared value take no room.
+    TOwnValue* stored = Root->Blocks.Room<TOwnValue>(own.size());
+    size_t count = 0;
     for (const TValue& v : own) {
         const auto i = static_cast<size_t>(v.Index);
-        Current->Ids[static_cast<size_t>(layout->position[i])] =
-            EntryNumber(v.Number, TextOf(v, texts), props[i], types[i]);
+        const auto place = static_cast<uint32_t>(layout->position[i]);
+        const uint32_t id = EntryNumber(v.Number, TextOf(v, texts), props[i], types[i]);
+        if (id != layout->ids[place])
+            stored[count++] = {place, id};
     }
+    Current->Props = layout->layout;
+    Current->Shared = layout->ids;
+    Current->Own = {stored, count};
     return true;
 }
 
@@ -598,13 +644,15 @@ std::string EncodeTree(const TQltObjectTree& root) {
         PutText(out, v.Text);
     }
     // The caches in walk order, each after its parent. A layout comes with its first cache,
-    // whose values are sent whole; a later cache of the layout sends the places where its
-    // values differ from the cache before it of that layout (most objects of a kind differ in
-    // a few values).
+    // and so do the shared values of the objects of a kind; every cache then sends its own
+    // values.
     std::unordered_map<const TPropLayout*, uint32_t> layouts;
-    std::vector<std::span<const uint32_t>> lastIds;
+    std::unordered_map<const uint32_t*, uint32_t> shared;
+    auto append = [&out](const void* data, size_t bytes) {
+        if (bytes > 0)
+            out.append(static_cast<const char*>(data), bytes);
+    };
     std::vector<std::pair<const TQltObjectCache*, int32_t>> stack{{&root, -1}};
-    std::vector<std::pair<uint32_t, uint32_t>> changes;
     for (int32_t index = 0; !stack.empty(); ++index) {
         const auto [cache, parent] = stack.back();
         stack.pop_back();
@@ -614,34 +662,19 @@ std::string EncodeTree(const TQltObjectTree& root) {
         if (!cache->Props) {
             PutValue<uint32_t>(out, UINT32_MAX);
         } else {
-            const auto [it, added] = layouts.try_emplace(cache->Props, layouts.size());
-            PutValue<uint32_t>(out, it->second);
-            if (added) {
-                PutValue<uint64_t>(out, cache->Props->size());
-                out.append(reinterpret_cast<const char*>(cache->Props->data()),
-                           cache->Props->size() * sizeof(int32_t));
-                out.append(reinterpret_cast<const char*>(cache->Ids.data()),
-                           cache->Ids.size() * sizeof(uint32_t));
-                lastIds.push_back(cache->Ids);
-            } else {
-                std::span<const uint32_t>& last = lastIds[it->second];
-                changes.clear();
-                // Runs of equal places are passed over a block at a time.
-                constexpr size_t kBlock = 16;
-                const size_t size = cache->Ids.size();
-                for (size_t i = 0; i < size; i += kBlock) {
-                    const size_t n = std::min(kBlock, size - i);
-                    if (std::memcmp(&cache->Ids[i], &last[i], n * sizeof(uint32_t)) == 0)
-                        continue;
-                    for (size_t k = i; k < i + n; ++k)
-                        if (cache->Ids[k] != last[k])
-                            changes.emplace_back(static_cast<uint32_t>(k), cache->Ids[k]);
-                }
-                PutValue<uint32_t>(out, static_cast<uint32_t>(changes.size()));
-                out.append(reinterpret_cast<const char*>(changes.data()),
-                           changes.size() * sizeof changes[0]);
-                last = cache->Ids;
+            const size_t size = cache->ValueCount();
+            const auto [layout, newLayout] = layouts.try_emplace(cache->Props, layouts.size());
+            PutValue<uint32_t>(out, layout->second);
+            if (newLayout) {
+                PutValue<uint64_t>(out, size);
+                append(cache->Props->data(), size * sizeof(int32_t));
             }
+            const auto [ids, newIds] = shared.try_emplace(cache->Shared, shared.size());
+            PutValue<uint32_t>(out, ids->second);
+            if (newIds)
+                append(cache->Shared, size * sizeof(uint32_t));
+            PutValue<uint32_t>(out, static_cast<uint32_t>(cache->Own.size()));
+            append(cache->Own.data(), cache->Own.size() * sizeof(TOwnValue));
         }
         for (size_t g = cache->Groups.size(); g-- > 0;)
             for (size_t k = cache->Groups[g].Items.size(); k-- > 0;)
@@ -671,10 +704,11 @@ std::unique_ptr<TQltObjectTree> DecodeTree(std::string_view bytes,
     }
     auto root = std::make_unique<TQltObjectTree>(pool);
     std::vector<TQltObjectCache*> caches;
-    // Per layout: the layout, and the values (in `pool`'s numbers) of its cache decoded last.
+    // The layouts and the shared values (in `pool`'s numbers) in the order they came.
     std::vector<const TPropLayout*> layouts;
-    std::vector<std::span<const uint32_t>> lastIds;
+    std::vector<std::pair<const uint32_t*, size_t>> shared;
     TPropLayout props;
+    std::vector<uint32_t> sharedIds;
     while (at < bytes.size()) {
         int32_t parent = 0;
         int32_t type = 0;
@@ -703,36 +737,44 @@ std::unique_ptr<TQltObjectTree> DecodeTree(std::string_view bytes,
             props.resize(size);
             std::memcpy(props.data(), bytes.data() + at, size * sizeof(int32_t));
             at += size * sizeof(int32_t);
-            cache->Props = pool->Layout(props);
-            cache->Ids = root->Blocks.MakeIds(size);
-            for (uint32_t& id : cache->Ids) {
+            layouts.push_back(pool->Layout(props));
+        }
+        cache->Props = layouts[layout];
+        const size_t size = cache->Props->size();
+        uint32_t sharedIndex = 0;
+        if (!GetValue(bytes, at, sharedIndex) || sharedIndex > shared.size())
+            return nullptr;
+        if (sharedIndex == shared.size()) {
+            if (size > (bytes.size() - at) / sizeof(uint32_t))
+                return nullptr;
+            sharedIds.resize(size);
+            for (uint32_t& id : sharedIds) {
                 uint32_t sent = 0;
                 GetValue(bytes, at, sent);
                 if (sent >= ids.size())
                     return nullptr;
                 id = ids[sent];
             }
-            layouts.push_back(cache->Props);
-            lastIds.push_back(cache->Ids);
-            continue;
+            shared.emplace_back(pool->SharedIds(sharedIds), size);
         }
-        uint32_t count = 0;
-        if (!GetValue(bytes, at, count) || count > (bytes.size() - at) / (2 * sizeof(uint32_t)))
+        if (shared[sharedIndex].second != size)
             return nullptr;
-        std::span<const uint32_t>& last = lastIds[layout];
-        cache->Props = layouts[layout];
-        cache->Ids = root->Blocks.MakeIds(last.size());
-        std::copy(last.begin(), last.end(), cache->Ids.begin());
+        cache->Shared = shared[sharedIndex].first;
+        uint32_t count = 0;
+        if (!GetValue(bytes, at, count) || count > size ||
+            count > (bytes.size() - at) / sizeof(TOwnValue))
+            return nullptr;
+        TOwnValue* own = root->Blocks.Room<TOwnValue>(count);
+        if (count > 0)
+            std::memcpy(static_cast<void*>(own), bytes.data() + at, count * sizeof(TOwnValue));
+        at += count * sizeof(TOwnValue);
         for (uint32_t k = 0; k < count; ++k) {
-            uint32_t place = 0;
-            uint32_t sent = 0;
-            GetValue(bytes, at, place);
-            GetValue(bytes, at, sent);
-            if (place >= last.size() || sent >= ids.size())
+            if (own[k].Place >= size || (k > 0 && own[k].Place <= own[k - 1].Place) ||
+                own[k].Id >= ids.size())
                 return nullptr;
-            cache->Ids[place] = ids[sent];
+            own[k].Id = ids[own[k].Id];
         }
-        last = cache->Ids;
+        cache->Own = {own, count};
     }
     return caches.empty() ? nullptr : std::move(root);
 }

@@ -55,7 +55,7 @@ void ExpectSameTree(const TQltObjectCache& a, const TValuePool& poolA, const TQl
     ASSERT_EQ(a.ValueCount(), b.ValueCount());
     for (size_t i = 0; i < a.ValueCount(); ++i) {
         ASSERT_EQ(a.PropAt(i), b.PropAt(i));
-        EXPECT_EQ(poolA[a.Ids[i]], poolB[b.Ids[i]]) << "property " << a.PropAt(i);
+        EXPECT_EQ(poolA[a.IdAt(i)], poolB[b.IdAt(i)]) << "property " << a.PropAt(i);
     }
     ASSERT_EQ(a.Groups.size(), b.Groups.size());
     for (size_t g = 0; g < a.Groups.size(); ++g) {

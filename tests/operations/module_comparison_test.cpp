@@ -234,6 +234,58 @@ TEST(CompareCachesTest, ChildrenOfLargeGroupsAreMatchedWithTheFirstOldChildOfThe
     }
 }
 
+TEST(CompareCachesTest, ObjectsOfOneLayoutDifferWhereEitherHasAValueOfItsOwn) {
+    // An object keeps only the values where it differs from those its layout's objects share
+    // (here: those of S, stored first): every place where either side has one of its own must
+    // be compared, and nothing else reported.
+    const TPropLayout props = {fpWidth, fpPrompt, fpHeight};
+    struct Case {
+        const char* name;
+        std::vector<int32_t> newer, older;
+        std::vector<int32_t> differing;
+    };
+    const Case cases[] = {
+        {"both as shared", {1, 2, 3}, {1, 2, 3}, {}},
+        {"the same own value", {7, 2, 3}, {7, 2, 3}, {}},
+        {"own values at other places", {1, 9, 3}, {1, 2, 8}, {fpPrompt, fpHeight}},
+        {"own values at the same place", {7, 2, 3}, {8, 2, 3}, {fpWidth}},
+        {"an own value against the shared one", {1, 2, 3}, {1, 2, 5}, {fpHeight}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TScopedFakeClient client;
+        auto pool = std::make_shared<TValuePool>();
+        auto ids = [&](const std::vector<int32_t>& numbers) {
+            std::vector<uint32_t> made;
+            for (const int32_t n : numbers)
+                made.push_back(pool->Add({TPropValue::kNumeric, n, {}}));
+            return made;
+        };
+        auto newer = Tree(pool, {{fkBlock, "S"}, {fkBlock, "X"}});
+        auto older = Tree(pool, {{fkBlock, "S"}, {fkBlock, "X"}});
+        for (auto* tree : {newer.get(), older.get()})
+            tree->Groups[0].Items[0]->SetValues(*pool, props, ids({1, 2, 3}));
+        newer->Groups[0].Items[1]->SetValues(*pool, props, ids(row.newer));
+        older->Groups[0].Items[1]->SetValues(*pool, props, ids(row.older));
+
+        std::vector<std::string> expected;
+        for (size_t k = 0; k < props.size(); ++k) {
+            if (std::find(row.differing.begin(), row.differing.end(), props[k]) ==
+                row.differing.end())
+                continue;
+            if (expected.empty())
+                expected.push_back("differences in Block M.X");
+            expected.push_back(std::string("property ") + TFakeForms::PropName(props[k]) + ": " +
+                               std::to_string(row.newer[k]) + " <> " +
+                               std::to_string(row.older[k]));
+        }
+        TRecordingContext ctx;
+        TModuleComparison comparison(ctx, {});
+        comparison.CompareCaches(*newer, *older);
+        EXPECT_EQ(expected, ctx.lines);
+    }
+}
+
 TEST(CompareCachesTest, PropertyZeroAndEqualValuesOfSeparatePoolsAreNoDifference) {
     TScopedFakeClient client;
     auto newPool = std::make_shared<TValuePool>();

@@ -54,6 +54,9 @@ class TModuleComparison {
     TCompareFlags flags_;
     const TValuePool* newPool_ = nullptr;
     const TValuePool* oldPool_ = nullptr;
+    // The values of the two objects being compared, when they share none.
+    std::vector<uint32_t> newIds_;
+    std::vector<uint32_t> oldIds_;
     // The table of the name index of the group being matched.
     std::vector<uint32_t> nameSlots_;
     // The pairs of children (new, old or null) still to compare, of every group being

@@ -55,6 +55,12 @@ class TValuePool {
     size_t Size() const { return values_.size(); }
     // The stored layout equal to `props`, added when new.
     const TPropLayout* Layout(const TPropLayout& props);
+    // The stored copy of the pool numbers `ids`, added when new: the values that objects of
+    // one kind share are stored once.
+    const uint32_t* SharedIds(std::span<const uint32_t> ids);
+    // The values that objects of `layout` share when nothing else tells which: the first
+    // `ids` given for it.
+    const uint32_t* LayoutIds(const TPropLayout* layout, std::span<const uint32_t> ids);
 
   private:
     // Doubles the table of `slots_` and files every value again.
@@ -72,6 +78,8 @@ class TValuePool {
     // The values in `slots_`.
     size_t hashed_ = 0;
     std::set<TPropLayout> layouts_;
+    std::set<std::vector<uint32_t>> sharedIds_;
+    std::unordered_map<const TPropLayout*, const uint32_t*> layoutIds_;
 };
 
 class TQltObjectCache;
@@ -93,8 +101,6 @@ class TQltObjectBlocks {
         return static_cast<T*>(Allocate(count * sizeof(T)));
     }
     TQltObjectCache& Make();
-    // Room for `count` pool numbers.
-    std::span<uint32_t> MakeIds(size_t count) { return {Room<uint32_t>(count), count}; }
     // A copy of `text`.
     std::string_view Copy(std::string_view text);
 
@@ -147,14 +153,28 @@ class TQltObjectsCache {
     TBlockList<TQltObjectCache*> Items;
 };
 
+// A value of an object where it differs from the values it shares with others of its kind:
+// the place in its layout and the value's pool number.
+struct TOwnValue {
+    uint32_t Place = 0;
+    uint32_t Id = 0;
+};
+
 // One object: type, name, the values of the properties it reported (a property it did not
 // report is absent) and its children. Every part of it is held by its tree's blocks; the root
 // of a tree is its TQltObjectTree.
 class TQltObjectCache {
   public:
-    size_t ValueCount() const { return Ids.size(); }
+    size_t ValueCount() const { return Props ? Props->size() : 0; }
     // The property of value `index`; values are ordered by property number.
     int32_t PropAt(size_t index) const { return (*Props)[index]; }
+    // The pool number of value `index`.
+    uint32_t IdAt(size_t index) const {
+        const uint32_t* own = OwnId(index);
+        return own ? *own : Shared[index];
+    }
+    // The pool numbers of every value, in order.
+    void CopyIds(std::vector<uint32_t>& ids) const;
     // The pool number of the value of `prop`, or null when absent.
     const uint32_t* Value(int32_t prop) const;
     // Stores the values (pool numbers `ids`) of the properties `props`, given in increasing
@@ -176,16 +196,22 @@ class TQltObjectCache {
     int32_t ObjType = 0;
     std::string_view Name;
     TQltObjectCache* Parent = nullptr;
-    // The properties of the values (shared, from the pool; null without values) and their
-    // values' pool numbers.
+    // The properties of the values (from the pool; null without values), the pool numbers
+    // of the values that the object shares with others of its kind (from the pool, one per
+    // property), and the object's own values where they differ from those, by place.
     const TPropLayout* Props = nullptr;
-    std::span<uint32_t> Ids;
+    const uint32_t* Shared = nullptr;
+    std::span<const TOwnValue> Own;
     TBlockList<TQltObjectsCache> Groups;
 
   protected:
     // Caches are made by their tree: the root is the tree itself, the others its blocks'.
     TQltObjectCache() = default;
     friend class TQltObjectBlocks;
+
+  private:
+    // The own value of place `index`, or null.
+    const uint32_t* OwnId(size_t index) const;
 };
 
 // A tree of caches: its root, the pool that numbers its values, and the blocks that hold the
@@ -280,12 +306,12 @@ class TOperationParse : public TOperationFile {
 
     // What the objects that share the entries of one number store: their layout (null when
     // they cannot share it: an entry that cannot be read, properties out of order), its
-    // values' pool numbers (the shared values; a place that only own entries fill holds any
-    // number), the layout position of each request position (-1 for none), and which request
-    // positions only own entries fill, and how many.
+    // values' pool numbers (the shared values, from the pool; a place that only own entries
+    // fill holds those of the first object), the layout position of each request position
+    // (-1 for none), and which request positions only own entries fill, and how many.
     struct TSharedLayout {
         const TPropLayout* layout = nullptr;
-        std::vector<uint32_t> ids;
+        const uint32_t* ids = nullptr;
         std::vector<int32_t> position;
         std::vector<uint8_t> ownOnly;
         size_t ownOnlyCount = 0;
