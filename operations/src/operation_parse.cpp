@@ -239,7 +239,6 @@ void TOperationParse::BeforeExecute(TContextBase& ctx) {
     }
     if (!Pool)
         Pool = std::make_shared<TValuePool>();
-    lastIds_.clear();
     sharedLayouts_.clear();
     Root = std::make_unique<TQltObjectTree>(Pool);
     Current = Root.get();
@@ -344,31 +343,7 @@ void TOperationParse::StoreValue(const TObj& rec, int32_t propNo, TPropValue::TK
     if (!pendingProps_.empty() && pendingProps_.back() >= propNo)
         SealCurrent();
     pendingProps_.push_back(propNo);
-    pendingIds_.push_back(PoolNumber(propNo, kind, num, text));
-}
-
-uint32_t TOperationParse::PoolNumber(int32_t propNo, TPropValue::TKind kind, int32_t num,
-                                     std::string_view text) {
-    // Booleans and numbers are found in the pool as cheaply as through the shortcut.
-    if (kind != TPropValue::kText)
-        return Pool->Add(kind, num, {});
-    // Property numbers are small; an odd one goes to the pool without the shortcut.
-    constexpr int32_t kRemembered = 4096;
-    const bool remembered = propNo >= 0 && propNo < kRemembered;
-    if (remembered) {
-        if (lastIds_.size() <= static_cast<size_t>(propNo))
-            lastIds_.resize(static_cast<size_t>(propNo) + 1, kNoId);
-        const uint32_t last = lastIds_[static_cast<size_t>(propNo)];
-        if (last != kNoId) {
-            const TPropValue& v = (*Pool)[last];
-            if (v.Kind == kind && v.Num == num && v.Text == text)
-                return last;
-        }
-    }
-    const uint32_t id = Pool->Add(kind, num, text);
-    if (remembered)
-        lastIds_[static_cast<size_t>(propNo)] = id;
-    return id;
+    pendingIds_.push_back(Pool->Add(kind, num, text));
 }
 
 namespace {
@@ -384,13 +359,12 @@ std::string_view TextOf(const QltTreeValue& v, const std::string* texts) {
 
 }  // namespace
 
-uint32_t TOperationParse::EntryNumber(int32_t number, std::string_view text, int32_t prop,
-                                      int32_t type) {
+uint32_t TOperationParse::EntryNumber(int32_t number, std::string_view text, int32_t type) {
     if (type == qptBoolean)
-        return PoolNumber(prop, TPropValue::kBoolean, number != 0 ? 1 : 0, {});
+        return Pool->Add(TPropValue::kBoolean, number != 0 ? 1 : 0, {});
     if (type == qptNumeric)
-        return PoolNumber(prop, TPropValue::kNumeric, number, {});
-    return PoolNumber(prop, TPropValue::kText, 0, text);
+        return Pool->Add(TPropValue::kNumeric, number, {});
+    return Pool->Add(TPropValue::kText, 0, text);
 }
 
 template <class TValue>
@@ -423,13 +397,13 @@ const TOperationParse::TSharedLayout* TOperationParse::SharedLayout(
                 ++b;
             const QltPropValue& v = shared[a++];
             i = static_cast<size_t>(v.Index);
-            id = EntryNumber(v.Number, v.Text, props[i], types[i]);
+            id = EntryNumber(v.Number, v.Text, types[i]);
         } else {
             const TValue& v = own[b++];
             i = static_cast<size_t>(v.Index);
             made.ownOnly[i] = 1;
             ++made.ownOnlyCount;
-            id = EntryNumber(v.Number, TextOf(v, texts), props[i], types[i]);
+            id = EntryNumber(v.Number, TextOf(v, texts), types[i]);
         }
         // The cache wants its values in increasing property order.
         if (!layout.empty() && layout.back() >= props[i])
@@ -472,7 +446,7 @@ bool TOperationParse::StoreShared(int32_t sharedNumber, std::span<const QltPropV
     for (const TValue& v : own) {
         const auto i = static_cast<size_t>(v.Index);
         const auto place = static_cast<uint32_t>(layout->position[i]);
-        const uint32_t id = EntryNumber(v.Number, TextOf(v, texts), props[i], types[i]);
+        const uint32_t id = EntryNumber(v.Number, TextOf(v, texts), types[i]);
         if (id != layout->ids[place])
             stored[count++] = {place, id};
     }

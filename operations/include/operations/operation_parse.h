@@ -42,8 +42,12 @@ class TValuePool {
     // The number of `value`, added when it is new.
     uint32_t Add(const TPropValue& value) { return Add(value.Kind, value.Num, value.Text); }
     // The number of the value of `kind` with `num` (Booleans and numbers) or `text`; a value
-    // is copied only when it is new.
+    // is copied only when it is new. A Boolean or small number added before is found here,
+    // without a hash.
     uint32_t Add(TPropValue::TKind kind, int32_t num, std::string_view text) {
+        if (kind != TPropValue::kText && num >= 0 && num < kDirect && !direct_.empty())
+            if (const uint32_t slot = direct_[size_t{kind} * kDirect + static_cast<size_t>(num)])
+                return slot - 1;
         return Add(kind, num, text, Hash(kind, num, text));
     }
     // The same, with the value's Hash worked out before (by another process of this program).
@@ -285,12 +289,10 @@ class TOperationParse : public TOperationFile {
   private:
     void StoreValue(const TObj& rec, int32_t propNo, TPropValue::TKind kind, int32_t num,
                     std::string_view text);
-    // The pool number of a value of `propNo`.
-    uint32_t PoolNumber(int32_t propNo, TPropValue::TKind kind, int32_t num, std::string_view text);
     // Moves the values gathered for Current into it, at their exact size.
     void SealCurrent();
     // The pool number of a value (`number` or `text`) of a property of data type `type`.
-    uint32_t EntryNumber(int32_t number, std::string_view text, int32_t prop, int32_t type);
+    uint32_t EntryNumber(int32_t number, std::string_view text, int32_t type);
     // Reads the module at once for MakeTree; false when the walk must read it instead (the
     // adapter cannot, the trace is on, or a value cannot be read, which the walk reports).
     bool ReadAtOnce(TContextBase& ctx, IQltObject* module);
@@ -334,10 +336,6 @@ class TOperationParse : public TOperationFile {
     // The values of Current, gathered while its properties are walked.
     TPropLayout pendingProps_;
     std::vector<uint32_t> pendingIds_;
-    // Per property number, the pool number of the text stored last (kNoId for none): most
-    // objects repeat the values of the object before, which then need no look-up in the pool.
-    static constexpr uint32_t kNoId = UINT32_MAX;
-    std::vector<uint32_t> lastIds_;
     // The caches whose child lists are being walked, innermost last.
     std::vector<TQltObjectCache*> owners_;
     // Set by ChildObject for the walk of that child; a walk without it is a library member's.
