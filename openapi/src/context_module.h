@@ -38,14 +38,23 @@ struct TContext::TModule {
 // every such object, and which property each attribute name sets.
 struct TContext::TValuePlan {
     enum TAbsent : uint8_t {
-        kConstant,  // `absent` below
-        kSameAs,    // the value of the attribute `sameAs` of the object
-        kDerived,   // computed from the object's children
+        kConstant,       // `absent` below
+        kSameAs,         // the value of the attribute `sameAs` of the object
+        kDerived,        // computed from the object's children
         kElementLabels,  // a list item's Label, read by GetText, set or not
+    };
+    // How a slot reads the raw value of an attribute that the object holds.
+    enum TPresent : uint8_t {
+        kReadText,
+        kReadBool,
+        kReadNumber,
+        kReadNamed,  // a number with value names: through `lastRaw`
+        kReadOther,  // no property, a list item's Label, or a type without a getter
     };
     struct TSlot {
         const TPropertyDef* def = nullptr;  // null for an id that names no property
         TAbsent how = kConstant;
+        TPresent read = kReadOther;
         std::string_view sameAs;
         TValueRead absent;
         int32_t nextSameXml = -1;  // the next slot of the same attribute name
@@ -62,9 +71,9 @@ struct TContext::TValuePlan {
     std::string itemType;
     std::vector<TPropId> props;
     std::vector<TSlot> slots;
-    // The slots whose value, with the attribute absent, is not the same for every object
-    // (anything but kConstant), in increasing order.
-    std::vector<uint32_t> varying;
+    // One bit per slot, 64 to a word: the slots whose value, with the attribute absent, is not
+    // the same for every object (anything but kConstant).
+    std::vector<uint64_t> varying;
     // Attribute name -> first slot it sets.
     std::unordered_map<std::string_view, int32_t> firstSlot;
     // Per attribute position, what the name last read there led to. Objects of one kind
@@ -72,15 +81,15 @@ struct TContext::TValuePlan {
     // look-up in `firstSlot`.
     struct TSeen {
         std::string name;
-        int32_t slot = -1;    // firstSlot's answer, -1 for none
-        bool links = false;   // the name ties the object to a subclass parent
+        int32_t slot = -1;   // firstSlot's answer, -1 for none
+        bool links = false;  // the name ties the object to a subclass parent
     };
     std::vector<TSeen> seen;
-    // Per object read: the raw value of each slot's attribute, whether it was found, and the
-    // slots found (in attribute order).
+    // Per object read: the raw value of each slot's attribute, and one bit per slot (as in
+    // `varying`) that tells whether it was found. Bits give the slots in slot order for free.
     std::vector<std::string_view> raw;
-    std::vector<uint8_t> present;
-    std::vector<uint32_t> found;
+    std::vector<uint64_t> present;
+    bool IsPresent(size_t i) const { return (present[i >> 6] >> (i & 63)) & 1; }
 };
 
 // A raw value as a Boolean: empty or "false" is false, "true" true (any letter case);

@@ -1,6 +1,9 @@
 // Reading many property values of one object at once (TContext::ReadValues).
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "context_module.h"
 #include "openapi/forms_defaults.h"
@@ -35,6 +38,39 @@ void ReadRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& def, std
     }
 }
 
+// True when the `size` bytes at `a` and at `b` agree. Attribute names are short: a few word
+// comparisons cost less than a call of memcmp.
+bool SameBytes(const char* a, const char* b, size_t size) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        std::memcpy(&x, a + size - 8, 8);
+        std::memcpy(&y, b + size - 8, 8);
+        return x == y;
+    }
+    if (size >= 4) {
+        uint32_t u = 0;
+        uint32_t v = 0;
+        std::memcpy(&u, a, 4);
+        std::memcpy(&v, b, 4);
+        if (u != v)
+            return false;
+        std::memcpy(&u, a + size - 4, 4);
+        std::memcpy(&v, b + size - 4, 4);
+        return u == v;
+    }
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
@@ -55,7 +91,9 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     made->props.assign(props.begin(), props.end());
     made->slots.resize(props.size());
     made->raw.resize(props.size());
-    made->present.resize(props.size());
+    const size_t words = (props.size() + 63) / 64;
+    made->present.resize(words);
+    made->varying.resize(words);
     for (size_t i = props.size(); i-- > 0;) {
         TValuePlan::TSlot& slot = made->slots[i];
         if (props[i] >= Properties().size()) {
@@ -79,7 +117,22 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
                 : nullptr;
         if (HoldsElementLabels(module, n, props[i])) {
             slot.how = TValuePlan::kElementLabels;
-        } else if (def.type == TPropType::Number && def.kind == TPropKind::Derived) {
+            continue;  // read as GetText reads it, set or not
+        }
+        switch (def.type) {
+            case TPropType::Text:
+                slot.read = TValuePlan::kReadText;
+                break;
+            case TPropType::Boolean:
+                slot.read = TValuePlan::kReadBool;
+                break;
+            case TPropType::Number:
+                slot.read = def.values.empty() ? TValuePlan::kReadNumber : TValuePlan::kReadNamed;
+                break;
+            default:
+                break;
+        }
+        if (def.type == TPropType::Number && def.kind == TPropKind::Derived) {
             slot.how = TValuePlan::kDerived;
         } else if (row && row->origin == TDefaultOrigin::SameAs) {
             slot.how = TValuePlan::kSameAs;
@@ -91,23 +144,22 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     }
     for (size_t i = 0; i < props.size(); ++i)
         if (made->slots[i].def && made->slots[i].how != TValuePlan::kConstant)
-            made->varying.push_back(static_cast<uint32_t>(i));
+            made->varying[i >> 6] |= uint64_t{1} << (i & 63);
     return *valuePlans_.emplace_back(std::move(made));
 }
 
 bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n) const {
-    for (const uint32_t i : plan.found)
-        plan.present[i] = 0;
-    plan.found.clear();
+    std::fill(plan.present.begin(), plan.present.end(), 0);
     bool linked = false;
     const std::span<const TXmlAttr> attrs = doc.Attrs(n);
     if (plan.seen.size() < attrs.size())
         plan.seen.resize(attrs.size());
     for (size_t k = 0; k < attrs.size(); ++k) {
         const TXmlAttr& a = attrs[k];
-        const std::string_view local = doc.Text(a.name).substr(a.local);
+        const std::string_view local = doc.Text({a.name.pos + a.local, a.name.len - a.local});
         TValuePlan::TSeen& seen = plan.seen[k];
-        if (local != seen.name) {
+        if (local.size() != seen.name.size() ||
+            !SameBytes(local.data(), seen.name.data(), local.size())) {
             const auto it = plan.firstSlot.find(local);
             seen.name.assign(local);
             seen.slot = it == plan.firstSlot.end() ? -1 : it->second;
@@ -117,10 +169,11 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
         for (int32_t s = seen.slot; s >= 0; s = plan.slots[static_cast<size_t>(s)].nextSameXml) {
             const auto i = static_cast<size_t>(s);
             // The first attribute of a name counts, as FindAttr finds it.
-            if (!plan.present[i]) {
-                plan.present[i] = 1;
+            uint64_t& word = plan.present[i >> 6];
+            const uint64_t bit = uint64_t{1} << (i & 63);
+            if (!(word & bit)) {
+                word |= bit;
                 plan.raw[i] = doc.RawValue(a);
-                plan.found.push_back(static_cast<uint32_t>(i));
             }
         }
     }
@@ -130,19 +183,40 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
 void TContext::ReadSlot(TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc,
                         int32_t n, TPropId prop, TValueRead& out) const {
     TValuePlan::TSlot& slot = plan.slots[i];
+    if (plan.IsPresent(i)) {
+        const std::string_view raw = plan.raw[i];
+        switch (slot.read) {
+            case TValuePlan::kReadText:
+                out.status = TStatus::Success;
+                out.number = 0;
+                DecodeValueInto(raw, out.text);
+                return;
+            case TValuePlan::kReadBool: {
+                bool value = false;
+                out.status = BoolOfRaw(raw, &value);
+                out.number = value ? 1 : 0;
+                return;
+            }
+            case TValuePlan::kReadNumber:
+                out.status = NumberOfRaw(doc, n, *slot.def, raw, true, &out.number);
+                return;
+            case TValuePlan::kReadNamed:
+                if (raw != slot.lastRaw) {
+                    slot.lastStatus = NumberOfRaw(doc, n, *slot.def, raw, true, &slot.lastNumber);
+                    slot.lastRaw.assign(raw);
+                }
+                out.status = slot.lastStatus;
+                out.number = slot.lastNumber;
+                return;
+            case TValuePlan::kReadOther:
+                break;
+        }
+    }
     if (!slot.def) {
         out = slot.absent;
     } else if (slot.how == TValuePlan::kElementLabels) {
         ReadOne(object, prop, out);
-    } else if (plan.present[i] && slot.def->type == TPropType::Number &&
-               !slot.def->values.empty()) {
-        if (plan.raw[i] != slot.lastRaw) {
-            slot.lastStatus = NumberOfRaw(doc, n, *slot.def, plan.raw[i], true, &slot.lastNumber);
-            slot.lastRaw.assign(plan.raw[i]);
-        }
-        out.status = slot.lastStatus;
-        out.number = slot.lastNumber;
-    } else if (plan.present[i]) {
+    } else if (plan.IsPresent(i)) {
         ReadRaw(doc, n, *slot.def, plan.raw[i], true, out);
     } else if (slot.how == TValuePlan::kConstant) {
         out = slot.absent;
@@ -195,24 +269,19 @@ TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> prop
         changes.clear();
         return TStatus::Success;
     }
-    // The object's own values: the slots it sets and those that are never shared, merged in
-    // slot order. `found` holds few slots, so sorting it costs little. The entries of the
-    // last call are written over, so that their texts keep their storage.
-    std::sort(plan.found.begin(), plan.found.end());
+    // The object's own values: the slots it sets and those that are never shared, in slot
+    // order. The entries of the last call are written over, so that their texts keep their
+    // storage.
     size_t count = 0;
-    size_t a = 0;
-    size_t b = 0;
-    while (a < plan.found.size() || b < plan.varying.size()) {
-        const bool takeFound =
-            b == plan.varying.size() || (a < plan.found.size() && plan.found[a] <= plan.varying[b]);
-        const uint32_t i = takeFound ? plan.found[a++] : plan.varying[b++];
-        if (takeFound && b < plan.varying.size() && plan.varying[b] == i)
-            ++b;  // a slot both set and never shared comes once
-        if (count == changes.size())
-            changes.emplace_back();
-        TValueChange& change = changes[count++];
-        change.index = i;
-        ReadSlot(plan, i, object, doc, n, props[i], change.value);
+    for (size_t w = 0; w < plan.present.size(); ++w) {
+        for (uint64_t bits = plan.present[w] | plan.varying[w]; bits != 0; bits &= bits - 1) {
+            const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+            if (count == changes.size())
+                changes.emplace_back();
+            TValueChange& change = changes[count++];
+            change.index = static_cast<uint32_t>(i);
+            ReadSlot(plan, i, object, doc, n, props[i], change.value);
+        }
     }
     changes.resize(count);
     *shared = plan.number;
