@@ -28,6 +28,9 @@ struct TCoordSettings {
 
 class IDatabase;
 
+// The d2f status that tells most about a model status.
+d2fstatus ToD2fStatus(TStatus status);
+
 class TD2fSession {
   public:
     explicit TD2fSession(const TGeneration& generation);
@@ -150,8 +153,22 @@ class TD2fSession {
     // The object's own values for `request` into valueChanges_, and in `shared` the number of
     // its shared entries; `shared` 0 when the object is to be read whole (GetValues) instead.
     d2fstatus ReadOwnValues(TValueRequest& request, d2fob object, int32_t* shared);
-    // GetValueChanges' entry for an own value of `request`.
-    d2fpval OwnEntry(const TValueRequest& request, const TContext::TValueChange& change) const;
+    // GetValueChanges' entry for an own value of `request` (inline: a whole-module read makes
+    // one for every value it reads).
+    d2fpval OwnEntry(const TValueRequest& request, const TContext::TValueChange& change) const {
+        const TValueRequest::TRead& read = request.reads[change.index];
+        const TValueRead& value = change.value;
+        if (value.status != TStatus::Success)
+            return {read.index, ToD2fStatus(value.status), 0, nullptr};
+        if (read.asked == D2FP_TYPE_TEXT)
+            return {read.index, D2FS_SUCCESS, 0, value.text.c_str()};
+        if (read.asked == D2FP_TYPE_NUMBER)
+            return {read.index, D2FS_SUCCESS,
+                    read.typeCode ? FromFileNumbering(request.readIds[change.index], value.number)
+                                  : value.number,
+                    nullptr};
+        return {read.index, D2FS_SUCCESS, value.number != 0 ? 1 : 0, nullptr};
+    }
     // An entry of GetValues for a free-standing coordinate system, by the single getters.
     void ReadCoordValue(d2fob object, d2fprop prop, int32_t type, d2fpval& v);
     // The direct child of `owner` of that type whose name matches (letter case ignored) and,
@@ -205,6 +222,3 @@ class TD2fSession {
     d2fob lastTyped_ = 0;
     d2fotyp lastType_ = 0;
 };
-
-// The d2f status that tells most about a model status.
-d2fstatus ToD2fStatus(TStatus status);

@@ -186,22 +186,6 @@ d2fstatus TD2fSession::ReadOwnValues(TValueRequest& request, d2fob object, int32
     return D2FS_SUCCESS;
 }
 
-d2fpval TD2fSession::OwnEntry(const TValueRequest& request,
-                              const TContext::TValueChange& change) const {
-    const TValueRequest::TRead& read = request.reads[change.index];
-    const TValueRead& value = change.value;
-    if (value.status != TStatus::Success)
-        return {read.index, ToD2fStatus(value.status), 0, nullptr};
-    if (read.asked == D2FP_TYPE_TEXT)
-        return {read.index, D2FS_SUCCESS, 0, value.text.c_str()};
-    if (read.asked == D2FP_TYPE_NUMBER)
-        return {read.index, D2FS_SUCCESS,
-                read.typeCode ? FromFileNumbering(request.readIds[change.index], value.number)
-                              : value.number,
-                nullptr};
-    return {read.index, D2FS_SUCCESS, value.number != 0 ? 1 : 0, nullptr};
-}
-
 d2fstatus TD2fSession::GetValueChanges(d2fob object, const d2fprop* props, const int32_t* types,
                                        int32_t count, int32_t* shared, d2fpval* values,
                                        int32_t* found) {
