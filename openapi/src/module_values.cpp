@@ -78,12 +78,25 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     const TModuleDocument& doc = module.doc;
     const int16_t type = doc.Node(n).type;
     const std::string_view itemType = ItemTypeOf(module, n);
+    const auto fits = [&](const TValuePlan& p) {
+        return p.type == type && p.itemType == itemType &&
+               std::equal(p.props.begin(), p.props.end(), props.begin(), props.end());
+    };
+    const auto t = static_cast<size_t>(type + 1);
+    if (lastPlans_.size() <= t)
+        lastPlans_.resize(t + 1);
+    TValuePlan*& last = lastPlans_[t];
+    if (last && fits(*last))
+        return *last;
     for (const auto& p : valuePlans_)
-        if (p->type == type && p->itemType == itemType &&
-            std::equal(p->props.begin(), p->props.end(), props.begin(), props.end()))
+        if (fits(*p)) {
+            last = p.get();
             return *p;
-    if (valuePlans_.size() >= kMaxPlans)
+        }
+    if (valuePlans_.size() >= kMaxPlans) {
         valuePlans_.clear();
+        std::fill(lastPlans_.begin(), lastPlans_.end(), nullptr);
+    }
     auto made = std::make_unique<TValuePlan>();
     made->number = nextPlanNumber_++;
     made->type = type;
@@ -145,6 +158,7 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     for (size_t i = 0; i < props.size(); ++i)
         if (made->slots[i].def && made->slots[i].how != TValuePlan::kConstant)
             made->varying[i >> 6] |= uint64_t{1} << (i & 63);
+    lastPlans_[t] = made.get();
     return *valuePlans_.emplace_back(std::move(made));
 }
 

@@ -224,8 +224,8 @@ class TContext {
     // which ParentOf finds no parent.
     bool ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n) const;
     // The value of slot `i` of `plan` for element `n` (after ScanAttrs) into `out`.
-    void ReadSlot(TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc,
-                  int32_t n, TPropId prop, TValueRead& out) const;
+    void ReadSlot(TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc, int32_t n,
+                  TPropId prop, TValueRead& out) const;
     // One value of ReadValues, by the getter of the property's data type.
     void ReadOne(THandle object, TPropId prop, TValueRead& out) const;
     // The module of a subclass parent (see SetParentFinder); null when it is not found.
@@ -253,7 +253,7 @@ class TContext {
     };
     mutable std::vector<THandleBlock> handleBlocks_;
     mutable size_t handleCount_ = 0;
-    bool syncing_ = false;               // a text graphic's twin values are being written
+    bool syncing_ = false;  // a text graphic's twin values are being written
     TParentFinder parentFinder_;
     // Parent modules read for their values (kept until no module is loaded), and what each
     // look-up (folder, name, type) found; the look-ups are forgotten when a module is loaded or
@@ -262,6 +262,9 @@ class TContext {
     mutable std::map<std::string, const TModule*> parentLookups_;
     // What ReadValues learnt of each object type, item type and property list it was asked.
     mutable std::vector<std::unique_ptr<TValuePlan>> valuePlans_;
+    // Per object type (index type + 1), the plan it was read with last: objects of one kind
+    // mostly come one after the other. Null for none; cleared with the plans.
+    mutable std::vector<TValuePlan*> lastPlans_;
     // The number of the next plan made; plan numbers are never reused.
     mutable uint32_t nextPlanNumber_ = 1;
 };
