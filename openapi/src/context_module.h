@@ -64,6 +64,10 @@ struct TContext::TValuePlan {
         std::string lastRaw;
         int32_t lastNumber = 0;
         TStatus lastStatus = TStatus::Success;
+        // The value of element `n` whose attribute holds `raw`, by `read`; false (`out`
+        // untouched) for kReadOther.
+        bool ReadPresent(const TModuleDocument& doc, int32_t n, std::string_view raw,
+                         TValueRead& out);
     };
 
     uint32_t number = 0;  // never reused within the context
@@ -74,15 +78,25 @@ struct TContext::TValuePlan {
     // One bit per slot, 64 to a word: the slots whose value, with the attribute absent, is not
     // the same for every object (anything but kConstant).
     std::vector<uint64_t> varying;
-    // Attribute name -> first slot it sets.
-    std::unordered_map<std::string_view, int32_t> firstSlot;
-    // Per attribute position, what the name last read there led to. Objects of one kind
-    // mostly list their attributes in one order, so one comparison usually replaces the
-    // look-up in `firstSlot`.
+    // Attribute name -> first slot it sets, for the names of the slots and the two that tie an
+    // object to a subclass parent: a table open-addressed by a hash of a few words of the name,
+    // at most a quarter full, so that an attribute costs one hash and mostly one comparison however
+    // the objects of one kind order their attributes.
+    struct TName {
+        std::string_view name;  // empty for a free entry
+        int32_t slot = -1;      // -1 for none
+        bool links = false;     // the name ties the object to a subclass parent
+    };
+    std::vector<TName> names;
+    // The entry of `local`; a free one when it sets no slot and is no link.
+    const TName& FindName(std::string_view local) const;
+    // Per attribute position, the name last read there and its entry's slot and links.
+    // Objects of one kind mostly list their attributes in one order, so one comparison
+    // usually replaces the look-up in `names`.
     struct TSeen {
         std::string name;
-        int32_t slot = -1;   // firstSlot's answer, -1 for none
-        bool links = false;  // the name ties the object to a subclass parent
+        int32_t slot = -1;
+        bool links = false;
     };
     std::vector<TSeen> seen;
     // Per object read: the raw value of each slot's attribute, and one bit per slot (as in

@@ -71,7 +71,45 @@ bool SameBytes(const char* a, const char* b, size_t size) {
     return true;
 }
 
+// A hash of a name from its length and its first and last bytes (up to 8 of each).
+size_t NameHash(std::string_view name) {
+    const char* p = name.data();
+    const size_t size = name.size();
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (size >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + size - 8, 8);
+    } else if (size >= 4) {
+        uint32_t x = 0;
+        uint32_t y = 0;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + size - 4, 4);
+        a = x;
+        b = y;
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            a = a << 8 | static_cast<unsigned char>(p[i]);
+    }
+    return static_cast<size_t>(((a ^ (b * 0x9E3779B97F4A7C15ull) ^ size) * 0xC2B2AE3D27D4EB4Full) >>
+                               32);
+}
+
+bool IsLinkName(std::string_view name) {
+    return name == "ParentName" || name == "SubclassSubObject";
+}
+
 }  // namespace
+
+const TContext::TValuePlan::TName& TContext::TValuePlan::FindName(std::string_view local) const {
+    const size_t mask = names.size() - 1;
+    for (size_t h = NameHash(local) & mask;; h = (h + 1) & mask) {
+        const TName& entry = names[h];
+        if (entry.name.empty() || (entry.name.size() == local.size() &&
+                                   SameBytes(entry.name.data(), local.data(), local.size())))
+            return entry;
+    }
+}
 
 TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
                                         std::span<const TPropId> props) const {
@@ -107,6 +145,7 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     const size_t words = (props.size() + 63) / 64;
     made->present.resize(words);
     made->varying.resize(words);
+    std::unordered_map<std::string_view, int32_t> firstSlot;
     for (size_t i = props.size(); i-- > 0;) {
         TValuePlan::TSlot& slot = made->slots[i];
         if (props[i] >= Properties().size()) {
@@ -118,7 +157,7 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
         const bool hasXml = def.xml[0] != '\0';
         if (hasXml) {
             // Filled from the last slot down, so that a name leads to its first slot.
-            auto [it, added] = made->firstSlot.try_emplace(def.xml, static_cast<int32_t>(i));
+            auto [it, added] = firstSlot.try_emplace(def.xml, static_cast<int32_t>(i));
             if (!added) {
                 slot.nextSameXml = it->second;
                 it->second = static_cast<int32_t>(i);
@@ -158,6 +197,18 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     for (size_t i = 0; i < props.size(); ++i)
         if (made->slots[i].def && made->slots[i].how != TValuePlan::kConstant)
             made->varying[i >> 6] |= uint64_t{1} << (i & 63);
+    for (const std::string_view link : {"ParentName", "SubclassSubObject"})
+        firstSlot.try_emplace(link, -1);
+    size_t size = 16;
+    while (size < firstSlot.size() * 4)
+        size *= 2;
+    made->names.resize(size);
+    for (const auto& [name, slot] : firstSlot) {
+        size_t h = NameHash(name) & (size - 1);
+        while (!made->names[h].name.empty())
+            h = (h + 1) & (size - 1);
+        made->names[h] = {name, slot, IsLinkName(name)};
+    }
     lastPlans_[t] = made.get();
     return *valuePlans_.emplace_back(std::move(made));
 }
@@ -174,10 +225,10 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
         TValuePlan::TSeen& seen = plan.seen[k];
         if (local.size() != seen.name.size() ||
             !SameBytes(local.data(), seen.name.data(), local.size())) {
-            const auto it = plan.firstSlot.find(local);
+            const TValuePlan::TName& entry = plan.FindName(local);
             seen.name.assign(local);
-            seen.slot = it == plan.firstSlot.end() ? -1 : it->second;
-            seen.links = local == "ParentName" || local == "SubclassSubObject";
+            seen.slot = entry.slot;
+            seen.links = entry.links;
         }
         linked = linked || seen.links;
         for (int32_t s = seen.slot; s >= 0; s = plan.slots[static_cast<size_t>(s)].nextSameXml) {
@@ -194,38 +245,42 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
     return linked;
 }
 
+inline bool TContext::TValuePlan::TSlot::ReadPresent(const TModuleDocument& doc, int32_t n,
+                                                     std::string_view raw, TValueRead& out) {
+    switch (read) {
+        case kReadText:
+            out.status = TStatus::Success;
+            out.number = 0;
+            DecodeValueInto(raw, out.text);
+            return true;
+        case kReadBool: {
+            bool value = false;
+            out.status = BoolOfRaw(raw, &value);
+            out.number = value ? 1 : 0;
+            return true;
+        }
+        case kReadNumber:
+            out.status = NumberOfRaw(doc, n, *def, raw, true, &out.number);
+            return true;
+        case kReadNamed:
+            if (raw != lastRaw) {
+                lastStatus = NumberOfRaw(doc, n, *def, raw, true, &lastNumber);
+                lastRaw.assign(raw);
+            }
+            out.status = lastStatus;
+            out.number = lastNumber;
+            return true;
+        case kReadOther:
+            break;
+    }
+    return false;
+}
+
 void TContext::ReadSlot(TValuePlan& plan, size_t i, THandle object, const TModuleDocument& doc,
                         int32_t n, TPropId prop, TValueRead& out) const {
     TValuePlan::TSlot& slot = plan.slots[i];
-    if (plan.IsPresent(i)) {
-        const std::string_view raw = plan.raw[i];
-        switch (slot.read) {
-            case TValuePlan::kReadText:
-                out.status = TStatus::Success;
-                out.number = 0;
-                DecodeValueInto(raw, out.text);
-                return;
-            case TValuePlan::kReadBool: {
-                bool value = false;
-                out.status = BoolOfRaw(raw, &value);
-                out.number = value ? 1 : 0;
-                return;
-            }
-            case TValuePlan::kReadNumber:
-                out.status = NumberOfRaw(doc, n, *slot.def, raw, true, &out.number);
-                return;
-            case TValuePlan::kReadNamed:
-                if (raw != slot.lastRaw) {
-                    slot.lastStatus = NumberOfRaw(doc, n, *slot.def, raw, true, &slot.lastNumber);
-                    slot.lastRaw.assign(raw);
-                }
-                out.status = slot.lastStatus;
-                out.number = slot.lastNumber;
-                return;
-            case TValuePlan::kReadOther:
-                break;
-        }
-    }
+    if (plan.IsPresent(i) && slot.ReadPresent(doc, n, plan.raw[i], out))
+        return;
     if (!slot.def) {
         out = slot.absent;
     } else if (slot.how == TValuePlan::kElementLabels) {
@@ -294,7 +349,9 @@ TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> prop
                 changes.emplace_back();
             TValueChange& change = changes[count++];
             change.index = static_cast<uint32_t>(i);
-            ReadSlot(plan, i, object, doc, n, props[i], change.value);
+            // Most own values are attributes the object holds: read here, without a call.
+            if (!plan.IsPresent(i) || !plan.slots[i].ReadPresent(doc, n, plan.raw[i], change.value))
+                ReadSlot(plan, i, object, doc, n, props[i], change.value);
         }
     }
     changes.resize(count);
