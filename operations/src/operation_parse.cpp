@@ -176,18 +176,14 @@ TQltObjectsCache& TQltObjectCache::GroupFor(int32_t type) {
     return Groups.Append(Tree().Blocks, TQltObjectsCache(type));
 }
 
-void* TQltObjectBlocks::Allocate(size_t bytes) {
-    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-    if (bytes > freeSize_) {
-        // A large request gets a block of its own; the free room of the last block stays.
-        if (bytes > kBlockSize / 4)
-            return blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
-        free_ = blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize)).get();
-        freeSize_ = kBlockSize;
-    }
+void* TQltObjectBlocks::AllocateInNewBlock(size_t bytes) {
+    // A large request gets a block of its own; the free room of the last block stays.
+    if (bytes > kBlockSize / 4)
+        return blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
+    free_ = blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize)).get();
+    freeSize_ = kBlockSize - bytes;
     void* made = free_;
     free_ += bytes;
-    freeSize_ -= bytes;
     return made;
 }
 

@@ -111,7 +111,16 @@ class TQltObjectBlocks {
   private:
     static constexpr size_t kAlign = alignof(void*);
     static constexpr size_t kBlockSize = size_t{1} << 16;
-    void* Allocate(size_t bytes);
+    void* Allocate(size_t bytes) {
+        bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+        if (bytes > freeSize_)
+            return AllocateInNewBlock(bytes);
+        void* made = free_;
+        free_ += bytes;
+        freeSize_ -= bytes;
+        return made;
+    }
+    void* AllocateInNewBlock(size_t bytes);
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* free_ = nullptr;
     size_t freeSize_ = 0;
