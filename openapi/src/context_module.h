@@ -65,9 +65,9 @@ struct TContext::TValuePlan {
         int32_t lastNumber = 0;
         TStatus lastStatus = TStatus::Success;
         // The value of element `n` whose attribute holds `raw`, by `read`; false (`out`
-        // untouched) for kReadOther.
+        // untouched) for kReadOther. With `texts`, a text goes there as ReadValueChanges says.
         bool ReadPresent(const TModuleDocument& doc, int32_t n, std::string_view raw,
-                         TValueRead& out);
+                         TValueRead& out, std::string* texts = nullptr);
     };
 
     uint32_t number = 0;  // never reused within the context

@@ -246,12 +246,19 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
 }
 
 inline bool TContext::TValuePlan::TSlot::ReadPresent(const TModuleDocument& doc, int32_t n,
-                                                     std::string_view raw, TValueRead& out) {
+                                                     std::string_view raw, TValueRead& out,
+                                                     std::string* texts) {
     switch (read) {
         case kReadText:
             out.status = TStatus::Success;
-            out.number = 0;
-            DecodeValueInto(raw, out.text);
+            if (!texts) {
+                out.number = 0;
+                DecodeValueInto(raw, out.text);
+            } else {
+                out.number = static_cast<int32_t>(texts->size());
+                DecodeValueAppend(raw, *texts);
+                texts->push_back('\0');
+            }
             return true;
         case kReadBool: {
             bool value = false;
@@ -323,7 +330,7 @@ TStatus TContext::ReadValues(THandle object, std::span<const TPropId> props,
 }
 
 TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> props, uint32_t* shared,
-                                   std::vector<TValueChange>& changes) const {
+                                   std::vector<TValueChange>& changes, std::string* texts) const {
     *shared = 0;
     const TRef* ref = Resolve(object);
     if (!ref) {
@@ -349,9 +356,17 @@ TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> prop
                 changes.emplace_back();
             TValueChange& change = changes[count++];
             change.index = static_cast<uint32_t>(i);
+            TValueRead& out = change.value;
             // Most own values are attributes the object holds: read here, without a call.
-            if (!plan.IsPresent(i) || !plan.slots[i].ReadPresent(doc, n, plan.raw[i], change.value))
-                ReadSlot(plan, i, object, doc, n, props[i], change.value);
+            TValuePlan::TSlot& slot = plan.slots[i];
+            if (plan.IsPresent(i) && slot.ReadPresent(doc, n, plan.raw[i], out, texts))
+                continue;
+            ReadSlot(plan, i, object, doc, n, props[i], out);
+            if (texts && slot.def && slot.def->type == TPropType::Text &&
+                out.status == TStatus::Success) {
+                out.number = static_cast<int32_t>(texts->size());
+                texts->append(out.text.c_str(), out.text.size() + 1);
+            }
         }
     }
     changes.resize(count);

@@ -79,15 +79,15 @@ bool IsValidRawValue(std::string_view raw) {
     return true;
 }
 
-void DecodeValueInto(std::string_view raw, std::string& out) {
+void DecodeValueAppend(std::string_view raw, std::string& out) {
     size_t amp = raw.find('&');
     // Most values hold no reference at all.
     if (amp == std::string_view::npos) {
-        out.assign(raw);
+        out.append(raw);
         return;
     }
-    out.clear();
-    out.reserve(raw.size());
+    const size_t start = out.size();
+    out.reserve(start + raw.size());
     // Whether an '&' was written that may start a "&#10;" of the second step.
     bool ampersand = false;
     size_t from = 0;
@@ -111,7 +111,7 @@ void DecodeValueInto(std::string_view raw, std::string& out) {
     // The converter turned each newline into the text "&#10;" before escaping.
     if (!ampersand)
         return;
-    size_t write = out.find("&#10;");
+    size_t write = out.find("&#10;", start);
     if (write == std::string::npos)
         return;
     for (size_t read = write; read < out.size();) {
@@ -123,6 +123,11 @@ void DecodeValueInto(std::string_view raw, std::string& out) {
         }
     }
     out.resize(write);
+}
+
+void DecodeValueInto(std::string_view raw, std::string& out) {
+    out.clear();
+    DecodeValueAppend(raw, out);
 }
 
 std::string DecodeValue(std::string_view raw) {

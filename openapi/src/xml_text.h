@@ -13,6 +13,8 @@ bool IsValidRawValue(std::string_view raw);
 std::string DecodeValue(std::string_view raw);
 // DecodeValue into `out`, whose storage is kept; `raw` must not lie within `out`.
 void DecodeValueInto(std::string_view raw, std::string& out);
+// DecodeValue onto the end of `out`; `raw` must not lie within `out`.
+void DecodeValueAppend(std::string_view raw, std::string& out);
 // The raw attribute value of a text, as the converter writes it.
 std::string EncodeValue(std::string_view text);
 // Offset of the first byte that is not part of a UTF-8 sequence, or npos.

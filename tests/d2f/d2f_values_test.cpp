@@ -22,6 +22,34 @@ struct TExpected {
     std::string text;
 };
 
+// A module with the harder cases: escaped texts, an unknown value name, a value that is no
+// Boolean, a list item whose element count is not written, a property class with properties
+// of other types, a block whose DML data name defaults to its query data source, an item
+// subclassed from another; items of one kind whose attributes come in other orders, go
+// missing, and repeat or change their value names.
+const char* const kHardModule = R"(<?xml version = '1.0' encoding = 'UTF-8'?>
+<Module version="101020002" xmlns="http://xmlns.oracle.com/Forms">
+   <FormModule Name="HARD" Title="a &amp;amp; b&amp;#10;second line">
+      <Block Name="B" QueryDataSourceName="EMP">
+         <Item Name="I1" Prompt="Own" Bevel="Sideways" Enabled="maybe"/>
+         <Item Name="I2" Bevel="lowered" Width="80" Prompt="Two"/>
+         <Item Name="I3" Width="90" Bevel="Sideways"/>
+         <Item Name="I4" Bevel="2" Enabled="true"/>
+         <Item Name="I5" Bevel="" Enabled="true"/>
+         <Item Name="I6" Bevel="Inset" Enabled="true"/>
+         <Item Name="I7" Bevel="Plain" Enabled="true"/>
+         <Item Name="L" ItemType="List Item">
+            <ListItemElement Index="1" Name="A" Value="1"/>
+            <ListItemElement Index="2" Name="B" Value="2"/>
+         </Item>
+         <Item Name="C" ItemType="Check Box" CheckBoxMapping="Checked"/>
+         <Item Name="S" ParentName="I2" ParentType="15" Prompt="Sub"/>
+      </Block>
+      <PropertyClass Name="PC" Prompt="P" Width="80" Enabled="false"/>
+   </FormModule>
+</Module>
+)";
+
 class TD2fValuesTest : public TD2fTest {
   protected:
     // Every simple property of the catalogue, as its own type, then each again as the next
@@ -192,31 +220,7 @@ TEST_F(TD2fValuesTest, AnswersAsHasPropAndTheSingleGettersOverTheSamples) {
 }
 
 TEST_F(TD2fValuesTest, AnswersAsTheSingleGettersForTheHarderCases) {
-    // Escaped texts, an unknown value name, a value that is no Boolean, a list item whose
-    // element count is not written, a property class with properties of other types, a block
-    // whose DML data name defaults to its query data source; items of one kind whose
-    // attributes come in other orders, go missing, and repeat or change their value names.
-    WriteFileText(File("hard.fmb"), R"(<?xml version = '1.0' encoding = 'UTF-8'?>
-<Module version="101020002" xmlns="http://xmlns.oracle.com/Forms">
-   <FormModule Name="HARD" Title="a &amp;amp; b&amp;#10;second line">
-      <Block Name="B" QueryDataSourceName="EMP">
-         <Item Name="I1" Prompt="Own" Bevel="Sideways" Enabled="maybe"/>
-         <Item Name="I2" Bevel="lowered" Width="80" Prompt="Two"/>
-         <Item Name="I3" Width="90" Bevel="Sideways"/>
-         <Item Name="I4" Bevel="2" Enabled="true"/>
-         <Item Name="I5" Bevel="" Enabled="true"/>
-         <Item Name="I6" Bevel="Inset" Enabled="true"/>
-         <Item Name="I7" Bevel="Plain" Enabled="true"/>
-         <Item Name="L" ItemType="List Item">
-            <ListItemElement Index="1" Name="A" Value="1"/>
-            <ListItemElement Index="2" Name="B" Value="2"/>
-         </Item>
-         <Item Name="C" ItemType="Check Box" CheckBoxMapping="Checked"/>
-      </Block>
-      <PropertyClass Name="PC" Prompt="P" Width="80" Enabled="false"/>
-   </FormModule>
-</Module>
-)");
+    WriteFileText(File("hard.fmb"), kHardModule);
     CheckTree(LoadForm("hard.fmb"), "hard");
     // Asked twice, the answers come from what the first read learnt.
     CheckTree(LoadForm("hard.fmb"), "hard again");
@@ -262,7 +266,8 @@ TEST_F(TD2fValuesTest, ReadsATreeAsTheWalkOneCallAtATime) {
                              kName,
                              0,
                              kName};
-    for (const char* file : {"orders.fmb", "customers.fmb", "products.fmb"}) {
+    WriteFileText(File("hard.fmb"), kHardModule);
+    for (const char* file : {"orders.fmb", "customers.fmb", "products.fmb", "hard.fmb"}) {
         SCOPED_TRACE(file);
         const d2fob form = LoadForm(file);
         walked_.clear();

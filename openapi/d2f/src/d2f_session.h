@@ -152,7 +152,9 @@ class TD2fSession {
                                 int32_t count);
     // The object's own values for `request` into valueChanges_, and in `shared` the number of
     // its shared entries; `shared` 0 when the object is to be read whole (GetValues) instead.
-    d2fstatus ReadOwnValues(TValueRequest& request, d2fob object, int32_t* shared);
+    // With `texts`, the texts go there (see TContext::ReadValueChanges).
+    d2fstatus ReadOwnValues(TValueRequest& request, d2fob object, int32_t* shared,
+                            std::string* texts = nullptr);
     // GetValueChanges' entry for an own value of `request` (inline: a whole-module read makes
     // one for every value it reads).
     d2fpval OwnEntry(const TValueRequest& request, const TContext::TValueChange& change) const {

@@ -124,22 +124,25 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
                                      : static_cast<int32_t>(name - props);
         }
         int32_t shared = 0;
-        if (const d2fstatus s = ReadOwnValues(*known.request, object, &shared); s != D2FS_SUCCESS)
+        const size_t textsBefore = treeTexts_.size();
+        if (const d2fstatus s = ReadOwnValues(*known.request, object, &shared, &treeTexts_);
+            s != D2FS_SUCCESS)
             return s;
         int32_t found = 0;
         if (shared != 0) {
-            // The own values go straight into the answer; the name is among them when the
+            // The own values go straight into the answer, their texts already in its texts
+            // (where each starts is the value's number); the name is among them when the
             // object sets it.
             for (const TContext::TValueChange& change : valueChanges_) {
                 const d2fpval v = OwnEntry(*known.request, change);
-                const int32_t text =
-                    v.text ? Keep(treeTexts_, v.text, change.value.text.size()) : -1;
+                const int32_t text = v.text ? change.value.number : -1;
                 if (v.index == known.namePosition && v.status == D2FS_SUCCESS)
                     nameAt = text;
                 treeValues_.push_back({v.index, v.status, v.number, text});
             }
             found = static_cast<int32_t>(valueChanges_.size());
         } else {
+            treeTexts_.resize(textsBefore);  // read whole below
             if (read.all.size() < static_cast<size_t>(count))
                 read.all.resize(static_cast<size_t>(count));
             if (const d2fstatus s = GetValues(object, props, types, count, read.all.data(), &found);

@@ -173,13 +173,14 @@ int32_t TD2fSession::SharedNumber(TValueRequest& request, uint32_t modelShared) 
     return number;
 }
 
-d2fstatus TD2fSession::ReadOwnValues(TValueRequest& request, d2fob object, int32_t* shared) {
+d2fstatus TD2fSession::ReadOwnValues(TValueRequest& request, d2fob object, int32_t* shared,
+                                     std::string* texts) {
     *shared = 0;
     if (request.anyIfSet || IsCoord(object))
         return D2FS_SUCCESS;
     uint32_t modelShared = 0;
     if (const TStatus status =
-            model_.ReadValueChanges(object, request.readIds, &modelShared, valueChanges_);
+            model_.ReadValueChanges(object, request.readIds, &modelShared, valueChanges_, texts);
         status != TStatus::Success)
         return ToD2fStatus(status);
     *shared = modelShared ? SharedNumber(request, modelShared) : 0;

@@ -105,13 +105,17 @@ class TContext {
     // `changes` gets the position in `props` and the value of each property whose value is
     // the object's own (set in its file, or computed from it), in increasing position. The
     // values are ReadValues' answer: a position in `changes` replaces the shared entry of that
-    // position or comes besides the shared entries. BadHandle for the whole call.
+    // position or comes besides the shared entries. BadHandle for the whole call. With
+    // `texts`, each text value read is put onto the end of `texts` instead, followed by a
+    // zero, and its entry's `number` is where it starts: a read of many objects into one
+    // answer copies each text once.
     struct TValueChange {
         uint32_t index = 0;
         TValueRead value;
     };
     TStatus ReadValueChanges(THandle object, std::span<const TPropId> props, uint32_t* shared,
-                             std::vector<TValueChange>& changes) const;
+                             std::vector<TValueChange>& changes,
+                             std::string* texts = nullptr) const;
     // The shared values numbered `shared` by ReadValueChanges (a number names the same values
     // for as long as the context lives): each position with its value, in increasing position.
     // NotFound when the values were forgotten (after many different lists were read).
