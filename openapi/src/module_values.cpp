@@ -349,12 +349,14 @@ TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> prop
     // order. The entries of the last call are written over, so that their texts keep their
     // storage.
     size_t count = 0;
+    for (size_t w = 0; w < plan.present.size(); ++w)
+        count += static_cast<size_t>(std::popcount(plan.present[w] | plan.varying[w]));
+    changes.resize(count);
+    TValueChange* next = changes.data();
     for (size_t w = 0; w < plan.present.size(); ++w) {
         for (uint64_t bits = plan.present[w] | plan.varying[w]; bits != 0; bits &= bits - 1) {
             const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits));
-            if (count == changes.size())
-                changes.emplace_back();
-            TValueChange& change = changes[count++];
+            TValueChange& change = *next++;
             change.index = static_cast<uint32_t>(i);
             TValueRead& out = change.value;
             // Most own values are attributes the object holds: read here, without a call.
@@ -369,7 +371,6 @@ TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> prop
             }
         }
     }
-    changes.resize(count);
     *shared = plan.number;
     return TStatus::Success;
 }
