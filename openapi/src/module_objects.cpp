@@ -387,6 +387,11 @@ bool TContext::MayOwnReferenced(THandle object, TPropId prop) const {
     return false;
 }
 
+bool TContext::MayOwnAny(THandle object) const {
+    const TRef* ref = Resolve(object);
+    return !ref || ref->module->doc.Node(ref->node).firstChild != kNone;
+}
+
 TStatus TContext::WriteRaw(THandle object, const TPropertyDef& def, std::string_view raw) {
     const TRef* ref = Resolve(object);
     TModule& m = *ref->module;

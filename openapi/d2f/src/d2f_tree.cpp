@@ -20,7 +20,8 @@ struct TD2fSession::TTreeRead {
         int32_t index;
         bool readable;  // false: GetObject answers a failure, so no children
         TPropId id;
-        int32_t list;  // the position among the owned-children properties; -1 for others
+        int32_t list;         // the position among the owned-children properties; -1 for others
+        bool typedReference;  // a reference to objects of one type (see MayOwnReferenced)
     };
     struct TTypeChildren {
         bool known = false;
@@ -182,7 +183,9 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
                 list = static_cast<int32_t>(children.lists.size());
                 children.lists.push_back(id);
             }
-            children.props.push_back({i, readable, id, list});
+            const bool typedReference = readable && ::Property(id).kind == TPropKind::Reference &&
+                                        ::Property(id).target != TObjectType::Any;
+            children.props.push_back({i, readable, id, list, typedReference});
         }
         children.known = true;
     }
@@ -197,6 +200,7 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
     if (!children.lists.empty() &&
         model_.ListChildren(object, children.lists, lists) != TStatus::Success)
         return D2FS_FAILED;
+    int mayOwn = -1;  // whether the object's element has children; -1 until asked
     for (const TTreeRead::TChildProp& p : children.props) {
         const int32_t i = p.index;
         if (!p.readable)
@@ -219,11 +223,14 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
             }
             continue;
         }
-        const TPropId id = p.id;
         // Most references name objects of a type that the object owns none of; the walk would
-        // find the named object foreign and go on.
-        if (::Property(id).kind == TPropKind::Reference && !model_.MayOwnReferenced(object, id))
-            continue;
+        // find the named object foreign and go on. Most objects own nothing at all.
+        if (p.typedReference) {
+            if (mayOwn < 0)
+                mayOwn = model_.MayOwnAny(object) ? 1 : 0;
+            if (mayOwn == 0 || !model_.MayOwnReferenced(object, p.id))
+                continue;
+        }
         d2fob child = 0;
         if (GetObject(object, request.childProps[i], &child) != D2FS_SUCCESS)
             continue;

@@ -98,6 +98,10 @@ class TContext {
     // that `object` owns: the property names objects of one type, and the element has no
     // child of that type. True otherwise.
     bool MayOwnReferenced(THandle object, TPropId prop) const;
+    // False when the object's element has no child elements, so that it owns nothing (and
+    // MayOwnReferenced is false for each property that names objects of one type). True
+    // otherwise, also for an unknown handle.
+    bool MayOwnAny(THandle object) const;
     // ReadValues split into what objects of one kind share and what is the object's own.
     // `shared` gets the number of the values that every object of the object's type (and item
     // type) has for `props` where its file sets nothing (see ReadSharedValues), or 0 for an
