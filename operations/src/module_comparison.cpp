@@ -166,13 +166,13 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
         size_t i = 0;
         size_t j = 0;
         while (i < a.size() || j < b.size()) {
-            const uint32_t place =
-                j == b.size() || (i < a.size() && a[i].Place < b[j].Place) ? a[i].Place
-                                                                           : b[j].Place;
-            const uint32_t va = i < a.size() && a[i].Place == place ? a[i++].Id
-                                                                    : newCache.Shared[place];
-            const uint32_t vb = j < b.size() && b[j].Place == place ? b[j++].Id
-                                                                    : oldCache.Shared[place];
+            const uint32_t place = j == b.size() || (i < a.size() && a[i].Place < b[j].Place)
+                                       ? a[i].Place
+                                       : b[j].Place;
+            const uint32_t va =
+                i < a.size() && a[i].Place == place ? a[i++].Id : newCache.Shared[place];
+            const uint32_t vb =
+                j < b.size() && b[j].Place == place ? b[j++].Id : oldCache.Shared[place];
             if (va != vb)
                 ReportValue(newCache.PropAt(place), &newPool[va], &oldPool[vb], header);
         }
@@ -184,8 +184,7 @@ void TModuleComparison::CompareValues(const TQltObjectCache& newCache,
         // One layout: the values pair up by position.
         for (size_t i = 0; i < newIds_.size(); ++i)
             if (newIds_[i] != oldIds_[i])
-                ReportValue(newCache.PropAt(i), &newPool[newIds_[i]], &oldPool[oldIds_[i]],
-                            header);
+                ReportValue(newCache.PropAt(i), &newPool[newIds_[i]], &oldPool[oldIds_[i]], header);
         return;
     }
     // Both value lists are ordered by property number: one merge visits every property that
@@ -428,8 +427,8 @@ class TReadApart {
     // Logs the read's lines and answers its tree, its values numbered in `pool`; null, with
     // nothing logged, when the process did not deliver all of it.
     std::unique_ptr<TQltObjectTree> Finish(TContextBase& ctx,
-                                            const std::shared_ptr<TValuePool>& pool,
-                                            int& failedFiles) {
+                                           const std::shared_ptr<TValuePool>& pool,
+                                           int& failedFiles) {
         // The byte comes once the file is whole; a process that failed ends without it.
         char byte = 0;
         delivered_ = ReadAll(done_, &byte, 1);

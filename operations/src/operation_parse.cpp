@@ -654,7 +654,7 @@ std::string EncodeTree(const TQltObjectTree& root) {
 }
 
 std::unique_ptr<TQltObjectTree> DecodeTree(std::string_view bytes,
-                                            const std::shared_ptr<TValuePool>& pool) {
+                                           const std::shared_ptr<TValuePool>& pool) {
     size_t at = 0;
     uint64_t valueCount = 0;
     if (!GetValue(bytes, at, valueCount) || valueCount > bytes.size())

@@ -243,7 +243,7 @@ std::string EncodeTree(const TQltObjectTree& root);
 // The tree that EncodeTree made `bytes` of, its values numbered in `pool`; null when the bytes
 // are not a whole tree.
 std::unique_ptr<TQltObjectTree> DecodeTree(std::string_view bytes,
-                                            const std::shared_ptr<TValuePool>& pool);
+                                           const std::shared_ptr<TValuePool>& pool);
 
 // Reads each module of its source into `Root` (the tree of the last file read).
 class TOperationParse : public TOperationFile {
