@@ -79,9 +79,8 @@ struct TContext::TValuePlan {
     // the same for every object (anything but kConstant).
     std::vector<uint64_t> varying;
     // Attribute name -> first slot it sets, for the names of the slots and the two that tie an
-    // object to a subclass parent: a table open-addressed by a hash of a few words of the name,
-    // at most a quarter full, so that an attribute costs one hash and mostly one comparison however
-    // the objects of one kind order their attributes.
+    // object to a subclass parent: a table open-addressed by a hash of a few words of the name
+    // and at most a quarter full, so that a name costs one hash and mostly one comparison.
     struct TName {
         std::string_view name;  // empty for a free entry
         int32_t slot = -1;      // -1 for none
