@@ -197,10 +197,16 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
         read.lists.resize(level + 2);
     std::vector<std::vector<THandle>>& lists = read.lists[level];
     lists.resize(children.lists.size());
-    if (!children.lists.empty() &&
-        model_.ListChildren(object, children.lists, lists) != TStatus::Success)
+    // Most objects own nothing: their lists are empty, and no reference to objects of one type
+    // names an object they own.
+    const bool mayOwn = model_.MayOwnAny(object);
+    if (!mayOwn) {
+        for (std::vector<THandle>& list : lists)
+            list.clear();
+    } else if (!children.lists.empty() &&
+               model_.ListChildren(object, children.lists, lists) != TStatus::Success) {
         return D2FS_FAILED;
-    int mayOwn = -1;  // whether the object's element has children; -1 until asked
+    }
     for (const TTreeRead::TChildProp& p : children.props) {
         const int32_t i = p.index;
         if (!p.readable)
@@ -224,13 +230,9 @@ d2fstatus TD2fSession::ReadTreeObject(TTreeRead& read, d2fob object, d2fotyp typ
             continue;
         }
         // Most references name objects of a type that the object owns none of; the walk would
-        // find the named object foreign and go on. Most objects own nothing at all.
-        if (p.typedReference) {
-            if (mayOwn < 0)
-                mayOwn = model_.MayOwnAny(object) ? 1 : 0;
-            if (mayOwn == 0 || !model_.MayOwnReferenced(object, p.id))
-                continue;
-        }
+        // find the named object foreign and go on.
+        if (p.typedReference && (!mayOwn || !model_.MayOwnReferenced(object, p.id)))
+            continue;
         d2fob child = 0;
         if (GetObject(object, request.childProps[i], &child) != D2FS_SUCCESS)
             continue;
