@@ -108,6 +108,21 @@ struct TContext::TValuePlan {
 // A raw value as a Boolean: empty or "false" is false, "true" true (any letter case);
 // UnknownValue for anything else.
 TStatus BoolOfRaw(std::string_view raw, bool* value);
+// A number of one to nine digits (no sign) into `value`, as ParseInt reads it; false, with
+// `value` unchanged, for anything else. Most numbers in modules are such.
+inline bool ReadDigits(std::string_view raw, int32_t* value) {
+    if (raw.empty() || raw.size() > 9)
+        return false;
+    int32_t v = 0;
+    for (const char c : raw) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+}
+
 // A raw value of property `def` of element `n` as a number (`present`: the element holds the
 // attribute; without it a derived count is computed); UnknownValue for a name that is neither
 // a number nor a value name.

@@ -115,18 +115,7 @@ TStatus NumberOfRaw(const TModuleDocument& doc, int32_t n, const TPropertyDef& d
                 ++*value;
         return TStatus::Success;
     }
-    // Most numbers are a few digits: read here, as ParseInt would read them.
-    if (raw.size() <= 9 && !raw.empty()) {
-        int32_t v = 0;
-        size_t i = 0;
-        for (; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i)
-            v = v * 10 + (raw[i] - '0');
-        if (i == raw.size()) {
-            *value = v;
-            return TStatus::Success;
-        }
-    }
-    if (raw.empty() || ParseInt(raw, value))
+    if (ReadDigits(raw, value) || raw.empty() || ParseInt(raw, value))
         return TStatus::Success;
     // Most value names hold no reference, and need no decoded copy.
     const bool plain = raw.find('&') == std::string_view::npos;

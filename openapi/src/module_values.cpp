@@ -267,7 +267,9 @@ inline bool TContext::TValuePlan::TSlot::ReadPresent(const TModuleDocument& doc,
             return true;
         }
         case kReadNumber:
-            out.status = NumberOfRaw(doc, n, *def, raw, true, &out.number);
+            out.status = ReadDigits(raw, &out.number)
+                             ? TStatus::Success
+                             : NumberOfRaw(doc, n, *def, raw, true, &out.number);
             return true;
         case kReadNamed:
             if (raw != lastRaw) {
