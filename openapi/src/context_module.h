@@ -57,7 +57,6 @@ struct TContext::TValuePlan {
         TPresent read = kReadOther;
         std::string_view sameAs;
         TValueRead absent;
-        int32_t nextSameXml = -1;  // the next slot of the same attribute name
         // For a number with value names: the last raw value read and what it means, which
         // depends on the raw value alone while the attribute is present. Objects of one kind
         // mostly repeat a few names; the empty value means 0.
@@ -75,6 +74,8 @@ struct TContext::TValuePlan {
     std::string itemType;
     std::vector<TPropId> props;
     std::vector<TSlot> slots;
+    // Per slot, the next slot of the same attribute name; -1 for none.
+    std::vector<int32_t> nextSameXml;
     // One bit per slot, 64 to a word: the slots whose value, with the attribute absent, is not
     // the same for every object (anything but kConstant).
     std::vector<uint64_t> varying;

@@ -142,6 +142,7 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     made->props.assign(props.begin(), props.end());
     made->slots.resize(props.size());
     made->raw.resize(props.size());
+    made->nextSameXml.assign(props.size(), -1);
     const size_t words = (props.size() + 63) / 64;
     made->present.resize(words);
     made->varying.resize(words);
@@ -159,7 +160,7 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
             // Filled from the last slot down, so that a name leads to its first slot.
             auto [it, added] = firstSlot.try_emplace(def.xml, static_cast<int32_t>(i));
             if (!added) {
-                slot.nextSameXml = it->second;
+                made->nextSameXml[i] = it->second;
                 it->second = static_cast<int32_t>(i);
             }
         }
@@ -219,9 +220,12 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
     const std::span<const TXmlAttr> attrs = doc.Attrs(n);
     if (plan.seen.size() < attrs.size())
         plan.seen.resize(attrs.size());
+    // An element's attributes lie within the document's text: their names and values are
+    // taken from its start without checking each span.
+    const char* const text = doc.Text({0, 0}).data();
     for (size_t k = 0; k < attrs.size(); ++k) {
         const TXmlAttr& a = attrs[k];
-        const std::string_view local = doc.Text({a.name.pos + a.local, a.name.len - a.local});
+        const std::string_view local(text + a.name.pos + a.local, a.name.len - a.local);
         TValuePlan::TSeen& seen = plan.seen[k];
         if (local.size() != seen.name.size() ||
             !SameBytes(local.data(), seen.name.data(), local.size())) {
@@ -231,14 +235,14 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
             seen.links = entry.links;
         }
         linked = linked || seen.links;
-        for (int32_t s = seen.slot; s >= 0; s = plan.slots[static_cast<size_t>(s)].nextSameXml) {
+        for (int32_t s = seen.slot; s >= 0; s = plan.nextSameXml[static_cast<size_t>(s)]) {
             const auto i = static_cast<size_t>(s);
             // The first attribute of a name counts, as FindAttr finds it.
             uint64_t& word = plan.present[i >> 6];
             const uint64_t bit = uint64_t{1} << (i & 63);
             if (!(word & bit)) {
                 word |= bit;
-                plan.raw[i] = doc.RawValue(a);
+                plan.raw[i] = std::string_view(text + a.value.pos, a.value.len);
             }
         }
     }
