@@ -108,21 +108,24 @@ TEST_F(ParsePathsTest, EveryPathGivesTheSameTree) {
 }
 
 // A tree read in another process is sent as bytes: it must come back whole into a pool that
-// numbers values differently, and cut bytes must give no tree.
+// numbers values differently, and cut bytes must give no tree. The walk stores the values that
+// objects share otherwise than the read of a whole module: both kinds of tree are sent.
 TEST_F(ParsePathsTest, AnEncodedTreeDecodesToTheSameTree) {
     TTempDir work;
-    for (const fs::path& module : CopyModules(work)) {
-        SCOPED_TRACE(module.filename().string());
-        const TRead read = Read(TPath::kTree, module.string(), "");
-        const std::string bytes = EncodeTree(*read.op->Root);
-        auto pool = std::make_shared<TValuePool>();
-        pool->Add(TPropValue::kText, 0, "a value the module does not have");
-        const auto decoded = DecodeTree(bytes, pool);
-        ASSERT_TRUE(decoded);
-        ExpectSameTree(*read.op->Root, *read.op->Pool, *decoded, *pool, std::string(decoded->Name));
-        for (const size_t cut : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1})
-            EXPECT_FALSE(DecodeTree(std::string_view(bytes).substr(0, cut), pool)) << cut;
-    }
+    for (const fs::path& module : CopyModules(work))
+        for (const TPath path : {TPath::kTree, TPath::kOneByOne}) {
+            SCOPED_TRACE(module.filename().string() + (path == TPath::kTree ? ", tree" : ", walk"));
+            const TRead read = Read(path, module.string(), "");
+            const std::string bytes = EncodeTree(*read.op->Root);
+            auto pool = std::make_shared<TValuePool>();
+            pool->Add(TPropValue::kText, 0, "a value the module does not have");
+            const auto decoded = DecodeTree(bytes, pool);
+            ASSERT_TRUE(decoded);
+            ExpectSameTree(*read.op->Root, *read.op->Pool, *decoded, *pool,
+                           std::string(decoded->Name));
+            for (const size_t cut : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1})
+                EXPECT_FALSE(DecodeTree(std::string_view(bytes).substr(0, cut), pool)) << cut;
+        }
 }
 
 }  // namespace
