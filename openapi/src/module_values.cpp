@@ -71,6 +71,15 @@ bool SameBytes(const char* a, const char* b, size_t size) {
     return true;
 }
 
+// The number of bits set in `x` (std::popcount calls a library function where the processor
+// is not known to count them).
+size_t CountBits(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 // A hash of a name from its length and its first and last bytes (up to 8 of each).
 size_t NameHash(std::string_view name) {
     const char* p = name.data();
@@ -265,8 +274,9 @@ inline bool TContext::TValuePlan::TSlot::ReadPresent(const TModuleDocument& doc,
             }
             return true;
         case kReadBool: {
-            bool value = false;
-            out.status = BoolOfRaw(raw, &value);
+            // The converter writes "true" and "false"; BoolOfRaw reads any letter case.
+            bool value = raw == "true";
+            out.status = value || raw == "false" ? TStatus::Success : BoolOfRaw(raw, &value);
             out.number = value ? 1 : 0;
             return true;
         }
@@ -356,7 +366,7 @@ TStatus TContext::ReadValueChanges(THandle object, std::span<const TPropId> prop
     // storage.
     size_t count = 0;
     for (size_t w = 0; w < plan.present.size(); ++w)
-        count += static_cast<size_t>(std::popcount(plan.present[w] | plan.varying[w]));
+        count += CountBits(plan.present[w] | plan.varying[w]);
     changes.resize(count);
     TValueChange* next = changes.data();
     for (size_t w = 0; w < plan.present.size(); ++w) {
