@@ -63,9 +63,9 @@ struct TContext::TValuePlan {
         std::string lastRaw;
         int32_t lastNumber = 0;
         TStatus lastStatus = TStatus::Success;
-        // The value of element `n` whose attribute holds `raw`, by `read`; false (`out`
+        // The value of element `n` whose attribute holds `rawValue`, by `read`; false (`out`
         // untouched) for kReadOther. With `texts`, a text goes there as ReadValueChanges says.
-        bool ReadPresent(const TModuleDocument& doc, int32_t n, std::string_view raw,
+        bool ReadPresent(const TModuleDocument& doc, int32_t n, std::string_view rawValue,
                          TValueRead& out, std::string* texts = nullptr);
     };
 

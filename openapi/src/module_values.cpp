@@ -259,36 +259,37 @@ bool TContext::ScanAttrs(TValuePlan& plan, const TModuleDocument& doc, int32_t n
 }
 
 inline bool TContext::TValuePlan::TSlot::ReadPresent(const TModuleDocument& doc, int32_t n,
-                                                     std::string_view raw, TValueRead& out,
+                                                     std::string_view rawValue, TValueRead& out,
                                                      std::string* texts) {
     switch (read) {
         case kReadText:
             out.status = TStatus::Success;
             if (!texts) {
                 out.number = 0;
-                DecodeValueInto(raw, out.text);
+                DecodeValueInto(rawValue, out.text);
             } else {
                 out.number = static_cast<int32_t>(texts->size());
-                DecodeValueAppend(raw, *texts);
+                DecodeValueAppend(rawValue, *texts);
                 texts->push_back('\0');
             }
             return true;
         case kReadBool: {
             // The converter writes "true" and "false"; BoolOfRaw reads any letter case.
-            bool value = raw == "true";
-            out.status = value || raw == "false" ? TStatus::Success : BoolOfRaw(raw, &value);
+            bool value = rawValue == "true";
+            out.status =
+                value || rawValue == "false" ? TStatus::Success : BoolOfRaw(rawValue, &value);
             out.number = value ? 1 : 0;
             return true;
         }
         case kReadNumber:
-            out.status = ReadDigits(raw, &out.number)
+            out.status = ReadDigits(rawValue, &out.number)
                              ? TStatus::Success
-                             : NumberOfRaw(doc, n, *def, raw, true, &out.number);
+                             : NumberOfRaw(doc, n, *def, rawValue, true, &out.number);
             return true;
         case kReadNamed:
-            if (raw != lastRaw) {
-                lastStatus = NumberOfRaw(doc, n, *def, raw, true, &lastNumber);
-                lastRaw.assign(raw);
+            if (rawValue != lastRaw) {
+                lastStatus = NumberOfRaw(doc, n, *def, rawValue, true, &lastNumber);
+                lastRaw.assign(rawValue);
             }
             out.status = lastStatus;
             out.number = lastNumber;
