@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "context_module.h"
 #include "openapi/forms_defaults.h"
@@ -104,9 +105,8 @@ size_t NameHash(std::string_view name) {
                                32);
 }
 
-bool IsLinkName(std::string_view name) {
-    return name == "ParentName" || name == "SubclassSubObject";
-}
+// The attributes that tie an object to a subclass parent.
+constexpr std::string_view kLinkNames[] = {"ParentName", "SubclassSubObject"};
 
 }  // namespace
 
@@ -207,7 +207,7 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
     for (size_t i = 0; i < props.size(); ++i)
         if (made->slots[i].def && made->slots[i].how != TValuePlan::kConstant)
             made->varying[i >> 6] |= uint64_t{1} << (i & 63);
-    for (const std::string_view link : {"ParentName", "SubclassSubObject"})
+    for (const std::string_view link : kLinkNames)
         firstSlot.try_emplace(link, -1);
     size_t size = 16;
     while (size < firstSlot.size() * 4)
@@ -217,7 +217,7 @@ TContext::TValuePlan& TContext::PlanFor(const TModule& module, int32_t n,
         size_t h = NameHash(name) & (size - 1);
         while (!made->names[h].name.empty())
             h = (h + 1) & (size - 1);
-        made->names[h] = {name, slot, IsLinkName(name)};
+        made->names[h] = {name, slot, std::ranges::find(kLinkNames, name) != std::end(kLinkNames)};
     }
     lastPlans_[t] = made.get();
     return *valuePlans_.emplace_back(std::move(made));
